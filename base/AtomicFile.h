@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace velar {
+
+/// Writes a file so that the target is replaced only by a complete copy: the bytes go to a
+/// temporary file in the target's folder, which Commit renames over the target. Until then,
+/// and whenever anything fails, the target stays byte for byte as it was; the destructor
+/// removes an uncommitted temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string targetPath);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /// Creates the temporary file; false when the folder cannot be written.
+    bool Open();
+    /// The open temporary file, positioned as the caller left it; nullptr before Open.
+    std::FILE* File() const { return m_file; }
+    /// Flushes to the disk and renames over the target, keeping an existing target's
+    /// permissions. False on any failure, after which the target is untouched.
+    bool Commit();
+    /// Drops the temporary file now.
+    void Abandon();
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    std::FILE* m_file = nullptr;
+};
+
+/// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+/// Replaces a file's contents atomically with the given bytes.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+} // namespace velar

@@ -1,0 +1,56 @@
+#include "cli/TerminalProgress.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace velar::cli {
+
+TerminalProgress::TerminalProgress() : m_tty(isatty(STDERR_FILENO) != 0) {}
+
+TerminalProgress::~TerminalProgress() { Remove(); }
+
+void TerminalProgress::Show(const std::string& text, int, int lower, int upper, bool)
+{
+    m_text = text;
+    m_lower = lower;
+    m_upper = upper > lower ? upper : lower + 1;
+    m_shown = true;
+    m_lastPercent = -1;
+    Draw(0);
+}
+
+void TerminalProgress::SetPos(int pos)
+{
+    if (!m_shown) Show("Working", 100, 0, 100, false);
+    Draw(static_cast<int>(100LL * (pos - m_lower) / (m_upper - m_lower)));
+}
+
+void TerminalProgress::SetPercent(int percent)
+{
+    if (!m_shown) Show("Rendering", 100, 0, 100, false);
+    Draw(percent);
+}
+
+void TerminalProgress::Draw(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (!m_tty || percent == m_lastPercent) return;
+    m_lastPercent = percent;
+    constexpr int kWidth = 30;
+    const int filled = percent * kWidth / 100;
+    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%", m_text.c_str(), filled, "##############################", kWidth - filled, "",
+                 percent);
+    std::fflush(stderr);
+}
+
+void TerminalProgress::Remove()
+{
+    if (m_shown && m_tty) {
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+    }
+    m_shown = false;
+}
+
+} // namespace velar::cli

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "base/ProgressReporter.h"
+#include "base/StatusProgress.h"
+
+namespace velar::cli {
+
+/// A one-line progress bar on standard error, drawn only when it is a terminal.
+class TerminalProgress final : public IStatusProgress, public IProgressReporter {
+public:
+    TerminalProgress();
+    ~TerminalProgress() override;
+
+    // IStatusProgress
+    void Show(const std::string& text, int panePercent, int lower, int upper, bool smooth) override;
+    void SetPos(int pos) override;
+    void Remove() override;
+
+    // IProgressReporter
+    void SetPercent(int percent) override;
+    bool CheckCancel() override { return false; }
+
+private:
+    void Draw(int percent);
+
+    bool m_tty;
+    bool m_shown = false;
+    std::string m_text;
+    int m_lower = 0, m_upper = 100;
+    int m_lastPercent = -1;
+};
+
+} // namespace velar::cli

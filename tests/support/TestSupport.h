@@ -1,0 +1,119 @@
+#pragma once
+// Shared helpers of the tests: temporary folders, recorders for the core's contacts,
+// outside tools (sox, python3) and byte-level file builders.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/MessageSink.h"
+#include "base/ProgressReporter.h"
+#include "base/StatusProgress.h"
+
+namespace velar::test {
+
+/// A fresh folder under $TMPDIR, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+/// Records every message the core shows, for the lifetime of the recorder.
+class MessageRecorder final : public IMessageSink {
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+
+private:
+    IMessageSink* m_previous;
+};
+
+/// Records the status-bar indicator's calls, for the lifetime of the recorder.
+class StatusProgressRecorder final : public IStatusProgress {
+public:
+    StatusProgressRecorder();
+    ~StatusProgressRecorder() override;
+    void Show(const std::string& text, int, int, int, bool) override
+    {
+        texts.push_back(text);
+        ++shown;
+    }
+    void SetPos(int pos) override { positions.push_back(pos); }
+    void Remove() override { ++removed; }
+    std::vector<std::string> texts;
+    std::vector<int> positions;
+    int shown = 0;
+    int removed = 0;
+
+private:
+    IStatusProgress* m_previous;
+};
+
+/// A cancellable progress that reports cancel from the n-th CheckCancel on (never when n < 0).
+class CancelAfter final : public IProgressReporter {
+public:
+    explicit CancelAfter(int n) : m_n(n) {}
+    void SetPercent(int percent) override { percents.push_back(percent); }
+    bool CheckCancel() override { return m_n >= 0 && ++m_checks > m_n; }
+    std::vector<int> percents;
+
+private:
+    int m_n;
+    int m_checks = 0;
+};
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string output; ///< standard output and standard error together
+};
+
+/// Runs a shell command line (tests only build it from fixed texts and temp paths).
+ToolResult Run(const std::string& commandLine);
+/// True when the program is on PATH.
+bool HaveTool(const std::string& program);
+/// Quotes a path for the shell.
+std::string Quote(const std::string& s);
+/// Runs a Python snippet with python3, passing arguments; the output is returned.
+ToolResult RunPython(const std::string& code, const std::vector<std::string>& args = {});
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+/// Little-endian or big-endian byte builder for crafted files.
+class Bytes {
+public:
+    Bytes& Tag(const char* fourcc);
+    Bytes& U8(uint8_t v);
+    Bytes& LE16(uint16_t v);
+    Bytes& LE32(uint32_t v);
+    Bytes& BE16(uint16_t v);
+    Bytes& BE32(uint32_t v);
+    Bytes& Raw(const std::vector<uint8_t>& b);
+    Bytes& Raw(const std::string& s);
+    Bytes& Zeros(size_t n);
+    /// Appends a chunk: id, little-endian size of body, body, pad byte when odd.
+    Bytes& ChunkLE(const char* id, const Bytes& body);
+    /// The same with a big-endian size (AIFF).
+    Bytes& ChunkBE(const char* id, const Bytes& body);
+    size_t Size() const { return data.size(); }
+    std::vector<uint8_t> data;
+};
+
+/// A RIFF WAVE image: "RIFF" size "WAVE" followed by the given chunks.
+std::vector<uint8_t> RiffWave(const Bytes& chunks);
+/// The body of a PCM "fmt " chunk.
+Bytes PcmFormat(int channels, int bits, int rate);
+
+/// The command-line tool of the build tree.
+std::string VelarTool();
+
+} // namespace velar::test

@@ -1,0 +1,173 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "wave/MarkerList.h"
+#include "wave/WaveFormat.h"
+#include "wave/WavePeakCache.h"
+
+namespace velar {
+
+class IOwnerView;
+
+/// One sound in memory: a PCM format (1 or 2 channels, 8 or 16 bits) and one contiguous
+/// block of interleaved frames, with the state the file code, the editors and the display
+/// share (modified mark, path, last error text, markers, peak summary).
+///
+/// Invariants after every operation: data size = frames × blockAlign; the working copies
+/// (channels, samplesPerSec, bytes per sample) match the format record; avgBytesPerSec =
+/// samplesPerSec × blockAlign.
+///
+/// 8-bit samples: the stored byte b is the value b − 128 (0x80 silence). 16-bit samples are
+/// signed little-endian. Values written beyond a width's range store the nearest limit.
+class CWaveBuffer {
+public:
+    CWaveBuffer();
+    /// A fresh sound with the source's format and samples, marked modified (undo steps).
+    CWaveBuffer(const CWaveBuffer& source);
+    CWaveBuffer& operator=(const CWaveBuffer&) = delete;
+    virtual ~CWaveBuffer();
+
+    // --- construction and storage ------------------------------------------------------
+    /// Sets a PCM format and allocates frames × blockAlign bytes of undefined content; the
+    /// duration follows. False (and an empty sound) when the memory is refused.
+    bool Create(int channels, int bitsPerSample, int samplesPerSec, int frames);
+    /// Empties the sound: no block, 0 frames.
+    void Clear();
+    bool HasData() const { return m_nDataSize != 0; }
+    /// Allocates a block of the current data size (contents undefined).
+    bool AllocData();
+    /// Resizes the block to newSize bytes, keeping the first min(old, new) bytes. The data
+    /// size is left to the caller.
+    bool ReallocData(int64_t newSize);
+    void FreeData();
+    /// Resizes to a frame count, keeping the leading frames; new frames are undefined.
+    bool SetFrameCount(int frames);
+    /// Takes the source's format and samples (markers, peaks, path and error stay).
+    void CopyFrom(const CWaveBuffer& source);
+
+    // --- samples -------------------------------------------------------------------------
+    /// The value of a channel of a frame; 0 outside the data.
+    int GetSample(int channel, int frame) const;
+    /// Stores a value, saturated to the width's range; false outside the data.
+    bool SetSample(int channel, int frame, int value);
+    /// Span of a sample of that depth (0 = the sound's own): 16 → 65535, 32 → 0xFFFFFFFF, else 255.
+    uint32_t GetFullScale(int bits = 0) const;
+
+    // --- format and size ---------------------------------------------------------------
+    int GetChannels() const { return m_nChannels; }
+    /// Frames per second as trunc(frames × avgBytesPerSec ÷ data size); samplesPerSec when empty.
+    double GetSamplesPerSec() const;
+    int GetRate() const { return m_nSamplesPerSec; }
+    double GetAvgBytesPerSec() const { return m_format.avgBytesPerSec; }
+    int GetFrameCount() const { return m_format.blockAlign ? m_nDataSize / m_format.blockAlign : 0; }
+    int GetDataSize() const { return m_nDataSize; }
+    uint8_t* GetData() { return m_pData.get(); }
+    const uint8_t* GetData() const { return m_pData.get(); }
+    double GetDuration() const { return m_dDuration; }
+    int GetBitsPerSample() const { return m_format.bitsPerSample; }
+    int GetBytesPerSample() const { return m_nBytesPerSample; }
+    int GetBlockAlign() const { return m_format.blockAlign; }
+    void GetFormatInfo(int& samplesPerSec, int& channels, int& bitsPerSample) const;
+    const WaveFormat& GetWaveFormat() const { return m_format; }
+    WaveFormatEx GetFormat() const;
+    /// Takes a format record as a file gave it and sets the working copies from it;
+    /// the data is not touched.
+    void SetWaveFormat(const WaveFormat& format);
+    /// Sets the data size and the frame count (size ÷ blockAlign); no allocation.
+    void SetDataSize(int bytes);
+    /// Duration = data size ÷ avgBytesPerSec, for PCM.
+    void UpdateDuration();
+    void SetDuration(double seconds) { m_dDuration = seconds; }
+
+    // --- whole-sound conversions ---------------------------------------------------------
+    /// Relabels the rate; samples and frames stay, so the sound plays faster or slower.
+    void SetSampleRate(int rate);
+    /// 8 ↔ 16 bits: 8 → 16 is (b − 128) × 256, 16 → 8 is (s >> 8) + 128.
+    void ConvertBits(int bits);
+    /// 1 ↔ 2 channels; mode 0 left, 1 right, 2 both (mono → stereo) or mix (stereo → mono).
+    void ConvertChannels(int channels, int mode);
+
+    // --- state shared with the editors and the display ---------------------------------
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool modified) { m_bModified = modified; }
+    void SetOwnerView(IOwnerView* view) { m_pOwnerView = view; }
+    IOwnerView* GetOwnerView() const { return m_pOwnerView; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(const std::string& path) { m_strPathName = path; }
+    const std::string& GetError() const { return m_strError; }
+    void SetError(const std::string& text) { m_strError = text; }
+    const std::string& GetAnnotation() const { return m_strAnnotation; }
+    void SetAnnotation(const std::string& text) { m_strAnnotation = text; }
+    uint32_t GetAuMagic() const { return m_nAuMagic; }
+    uint32_t GetAuEncoding() const { return m_nAuEncoding; }
+    void SetAuOrigin(uint32_t magic, uint32_t encoding)
+    {
+        m_nAuMagic = magic;
+        m_nAuEncoding = encoding;
+    }
+
+    CWavePeakCache& Peaks() { return *m_pPeaks; }
+    const CWavePeakCache& Peaks() const { return *m_pPeaks; }
+
+    // --- markers ---------------------------------------------------------------------------
+    MarkerList& Markers() { return m_markers; }
+    const MarkerList& Markers() const { return m_markers; }
+    uint32_t AddMarker(int frame, const std::string& text, int length);
+    bool EditMarker(uint32_t number, int frame, const std::string& text, int length);
+    bool RemoveMarker(uint32_t number) { return m_markers.RemoveMarker(number); }
+    void RemoveMarkersInRange(int startFrame, int endFrame) { m_markers.RemoveMarkersInRange(startFrame, endFrame); }
+    void ShiftMarkers(int fromFrame, int delta, int mode) { m_markers.ShiftMarkers(fromFrame, delta, mode); }
+    int PrevMarkerFrame(int frame) const { return static_cast<int>(m_markers.PrevMarkerFrame(frame)); }
+    int NextMarkerFrame(int frame) const { return static_cast<int>(m_markers.NextMarkerFrame(frame, GetFrameCount())); }
+    void ClearMarkers() { m_markers.ClearMarkers(); }
+
+    // --- WAV files ---------------------------------------------------------------------------
+    /// Reads a WAV file. With headerOnly only the format and the data size are taken.
+    /// On failure the reason is in GetError (messages that carry a device code are shown).
+    bool Load(const std::string& path, bool headerOnly = false);
+    /// Header-only load that accepts PCM files only.
+    bool Probe(const std::string& path);
+    /// Writes the sound as a WAV file, with its markers when saveMarkers is set and there are
+    /// any; the target is replaced only when everything was written. Clears the modified mark.
+    bool Save(const std::string& path, bool saveMarkers = true);
+    /// Display name of the sound's format tag.
+    std::string GetFormatTagName() const;
+    /// Stores the text of a multimedia error code 1…20 as the error text; then shows the
+    /// error text, whatever the code, when it is not empty.
+    void ReportMmError(unsigned code);
+
+protected:
+    IOwnerView* m_pOwnerView = nullptr;
+    bool m_bModified = false;
+    std::string m_strPathName;
+    std::string m_strAnnotation;
+    std::string m_strError;
+    WaveFormat m_format;
+
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeDeleter> m_pData;
+    bool m_bHasBlock = false; ///< a block exists (it may hold 0 bytes)
+
+    double m_dDuration = 0.0;
+    int32_t m_nFrames = 0;
+    int32_t m_nDataSize = 0;
+    int32_t m_nChannels = 2;
+    int32_t m_nSamplesPerSec = 44100;
+    int32_t m_nBytesPerSample = 2;
+    uint32_t m_nAuMagic = 0;
+    uint32_t m_nAuEncoding = 0;
+    std::unique_ptr<CWavePeakCache> m_pPeaks;
+    MarkerList m_markers;
+};
+
+/// Display name of a WAVE format tag; "[%u] (unknown)" for tags outside the table.
+std::string FormatTagName(unsigned tag);
+
+/// Text of a multimedia error code 1…20; empty for other codes.
+std::string MmErrorText(unsigned code);
+
+} // namespace velar

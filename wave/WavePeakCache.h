@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace velar {
+
+class CWaveBuffer;
+
+/// Minimum and maximum of every channel over every block of 256 frames, which the view
+/// draws from when one pixel column spans 256 frames or more. A built cache has
+/// frames ÷ 256 + 1 entries; an entry that covers no frame holds max 0 and min −1.
+class CWavePeakCache {
+public:
+    static constexpr int kBlockFrames = 256;
+
+    explicit CWavePeakCache(const CWaveBuffer& sound) : m_sound(sound) {}
+
+    /// Fills every entry from frame 0.
+    void Build();
+    /// Recomputes the entries from block frame ÷ 256 to the last block, growing the arrays
+    /// where the sound grew; entries beyond the last block are left as they are.
+    void UpdateFrom(int frame);
+
+    /// Stored words of a block, read as signed values; 0 for a block never computed.
+    int16_t GetMin(int channel, int block) const;
+    int16_t GetMax(int channel, int block) const;
+    /// frames ÷ 256 + 1 of the sound as it is now.
+    int GetBlockCount() const;
+    /// Entries the arrays hold (may exceed GetBlockCount after the sound shrank).
+    int GetStoredCount() const { return static_cast<int>(m_min[0].size()); }
+
+private:
+    const CWaveBuffer& m_sound;
+    std::vector<int16_t> m_min[2];
+    std::vector<int16_t> m_max[2];
+};
+
+} // namespace velar
