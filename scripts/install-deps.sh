@@ -1,23 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again:
-# it only calls apt-get when something is missing.
+# Installs the Debian 12 packages the build and the tests need, as listed one per line in
+# scripts/packages/*.txt (each area keeps its own list). Safe to run again: apt-get runs
+# only when something is missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  # domain libraries of the core
-  libmysofa-dev libmysofa1
-  # user interface
-  qt6-base-dev qt6-svg-dev libglu1-mesa-dev libgl-dev libassimp-dev
-  fonts-liberation fonts-noto-cjk
-  # audio devices
-  libpulse-dev portaudio19-dev
-  # tools the tests use as independent peers and test hosts
-  python3 sox sndfile-programs pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
-  xvfb xauth
-)
+mapfile -t packages < <(cat "$here"/packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do
