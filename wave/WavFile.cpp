@@ -308,18 +308,19 @@ bool CWaveBuffer::Save(const std::string& path, bool saveMarkers)
                  riff.WriteLE32(0) && riff.WriteLE32(0) && riff.WriteLE32(r.position);
         }
         ok = ok && riff.Close(cueStart);
+        // Labels before the text chunks: libsndfile stops reading a list at its first "ltxt".
         const int64_t listStart = ok ? riff.Open(FourCC("LIST"), FourCC("adtl")) : -1;
         ok = ok && listStart >= 0;
+        for (const auto& r : records) {
+            if (!ok) break;
+            const int64_t c = riff.Open(FourCC("labl"));
+            ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
+        }
         for (const auto& r : records) {
             if (!ok) break;
             const int64_t c = riff.Open(FourCC("ltxt"));
             ok = c >= 0 && riff.WriteLE32(r.number) && riff.WriteLE32(r.regionLength) && riff.WriteLE32(r.purpose) &&
                  riff.WriteLE32(r.countryLanguage) && riff.WriteLE32(r.dialectCodePage) && riff.Close(c);
-        }
-        for (const auto& r : records) {
-            if (!ok) break;
-            const int64_t c = riff.Open(FourCC("labl"));
-            ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
         }
         ok = ok && riff.Close(listStart);
         if (!ok) m_strError = "Write Data Failure.";

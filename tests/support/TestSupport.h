@@ -78,6 +78,8 @@ struct ToolResult {
 
 /// Runs a shell command line (tests only build it from fixed texts and temp paths).
 ToolResult Run(const std::string& commandLine);
+/// The same under a name that a TEST body's own Run() does not hide.
+inline ToolResult RunCommand(const std::string& commandLine) { return Run(commandLine); }
 /// True when the program is on PATH.
 bool HaveTool(const std::string& program);
 /// Quotes a path for the shell.
