@@ -14,12 +14,6 @@ using namespace velar::test;
 
 namespace {
 
-std::string Text(const std::string& path)
-{
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
 
 int EntriesIn(const std::string& dir) { return std::stoi(RunCommand("ls -A " + Quote(dir) + " | wc -l").output); }
 
@@ -55,13 +49,13 @@ TEST(AtomicFile, CommitReplacesAndAbandonLeavesNothing)
         AtomicFileWriter w(path);
         ASSERT_TRUE(w.Open());
         std::fputs("half", w.File());
-        EXPECT_EQ(Text(path), "old") << "nothing shows before the commit";
+        EXPECT_EQ(ReadText(path), "old") << "nothing shows before the commit";
     }
-    EXPECT_EQ(Text(path), "old");
+    EXPECT_EQ(ReadText(path), "old");
     EXPECT_EQ(EntriesIn(dir.Path()), 1) << "an abandoned temporary file is removed";
 
     ASSERT_TRUE(WriteWholeFile(path, "new"));
-    EXPECT_EQ(Text(path), "new");
+    EXPECT_EQ(ReadText(path), "new");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
@@ -70,7 +64,7 @@ TEST(AtomicFile, CommitReplacesAndAbandonLeavesNothing)
     const std::string link = dir / "link.txt";
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(WriteWholeFile(link, "via link"));
-    EXPECT_EQ(Text(path), "via link");
+    EXPECT_EQ(ReadText(path), "via link");
     struct stat lst {};
     ASSERT_EQ(lstat(link.c_str(), &lst), 0);
     EXPECT_TRUE(S_ISLNK(lst.st_mode));

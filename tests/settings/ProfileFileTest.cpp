@@ -11,12 +11,6 @@ using namespace velar::test;
 
 namespace {
 
-std::string Text(const std::string& path)
-{
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
 
 } // namespace
 
@@ -58,9 +52,9 @@ TEST(ProfileFile, WritesInPlaceAndKeepsEveryOtherLine)
     EXPECT_EQ(f.ReadInt("__sound_options", "STATUS FORMAT"), 1) << "names match without regard to ASCII case";
 
     ASSERT_TRUE(f.WriteInt("__SOUND_OPTIONS", "Status Format", 2));
-    EXPECT_EQ(Text(path), "; kept comment\r\n[__SOUND_OPTIONS]\r\nStatus Format=2\r\nOther = x y \r\n\r\n[마커]\r\n마커 저장=1\r\n");
+    EXPECT_EQ(ReadText(path), "; kept comment\r\n[__SOUND_OPTIONS]\r\nStatus Format=2\r\nOther = x y \r\n\r\n[마커]\r\n마커 저장=1\r\n");
     ASSERT_TRUE(f.WriteInt("__SOUND_OPTIONS", "New Key", -3));
-    EXPECT_EQ(Text(path), "; kept comment\r\n[__SOUND_OPTIONS]\r\nStatus Format=2\r\nOther = x y \r\nNew Key=-3\r\n\r\n[마커]\r\n마커 저장=1\r\n")
+    EXPECT_EQ(ReadText(path), "; kept comment\r\n[__SOUND_OPTIONS]\r\nStatus Format=2\r\nOther = x y \r\nNew Key=-3\r\n\r\n[마커]\r\n마커 저장=1\r\n")
         << "a new key joins the end of its section, before the blank separator";
     ASSERT_TRUE(f.WriteString("새 구역", "이름", "값"));
     EXPECT_EQ(f.ReadString("새 구역", "이름"), "값");
@@ -74,9 +68,9 @@ TEST(ProfileFile, FirstWriteCreatesFolderFileAndSection)
     const std::string path = dir / "deep/er/Display.ini";
     ProfileFile f(path);
     ASSERT_TRUE(f.WriteInt("__SOUND_UPDATE_SECTION", "Color 1", 255));
-    EXPECT_EQ(Text(path), "[__SOUND_UPDATE_SECTION]\nColor 1=255\n");
+    EXPECT_EQ(ReadText(path), "[__SOUND_UPDATE_SECTION]\nColor 1=255\n");
     ASSERT_TRUE(f.WriteInt("Second", "k", 1));
-    EXPECT_EQ(Text(path), "[__SOUND_UPDATE_SECTION]\nColor 1=255\n\n[Second]\nk=1\n");
+    EXPECT_EQ(ReadText(path), "[__SOUND_UPDATE_SECTION]\nColor 1=255\n\n[Second]\nk=1\n");
 }
 
 TEST(ProfileFile, DeletingKeysAndSections)

@@ -88,6 +88,7 @@ std::string Quote(const std::string& s);
 ToolResult RunPython(const std::string& code, const std::vector<std::string>& args = {});
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Little-endian or big-endian byte builder for crafted files.

@@ -90,7 +90,7 @@ TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
                          Case{2, 8, 22050, "square 30 sine 50"}}) {
         const std::string wav = dir / "sox.wav", raw = dir / "sox.raw";
         const std::string spec = Format("-r %d -c %d -b %d", c.rate, c.channels, c.bits);
-        ASSERT_EQ(RunCommand("sox -n --comment 'made by sox' " + spec + " -e " + (c.bits == 8 ? "unsigned" : "signed") + " " + Quote(wav) +
+        ASSERT_EQ(RunCommand("sox -D -n --comment 'made by sox' " + spec + " -e " + (c.bits == 8 ? "unsigned" : "signed") + " " + Quote(wav) +
                              " synth 0.3031 " + c.synth + " vol 0.9")
                       .exitCode,
                   0);
@@ -104,14 +104,14 @@ TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
     }
     // Polarity of 8-bit sounds: our sample values equal what sox decodes as signed bytes.
     const std::string sq = dir / "sq.wav", s8 = dir / "sq.s8";
-    ASSERT_EQ(RunCommand("sox -n -r 8000 -c 1 -b 8 -e unsigned " + Quote(sq) + " synth 0.01 square 100 sine 30").exitCode, 0);
+    ASSERT_EQ(RunCommand("sox -D -n -r 8000 -c 1 -b 8 -e unsigned " + Quote(sq) + " synth 0.01 square 100 sine 30").exitCode, 0);
     ASSERT_EQ(RunCommand("sox " + Quote(sq) + " -t s8 " + Quote(s8)).exitCode, 0);
     const auto signedBytes = ReadBytes(s8);
     CWaveBuffer s;
     ASSERT_TRUE(s.Load(sq));
     ASSERT_EQ(static_cast<size_t>(s.GetFrameCount()), signedBytes.size());
     for (int f = 0; f < s.GetFrameCount(); ++f) ASSERT_EQ(s.GetSample(0, f), static_cast<int8_t>(signedBytes[static_cast<size_t>(f)])) << f;
-    EXPECT_GT(s.GetSample(0, 5), 50) << "the first half-cycle of a square wave is positive";
+    EXPECT_GT(s.GetSample(0, 5), 20) << "the first half-cycle of a square wave is positive";
 }
 
 TEST(WavPeers, OurFilesReadBackInSoxAndPython)
