@@ -136,6 +136,12 @@ ICONS = {
                      f'<text x="6.5" y="8.8" font-family="Liberation Sans, Arial" font-weight="bold" font-size="6.5" text-anchor="middle" fill="{BLUE}">?</text>'),
     "zoom-default": svg(f'<rect x="0.5" y="2.5" width="15" height="11" fill="{PAPER}" stroke="{INK}"/>' + wave(BLUE, 8, 3.5, 1.5, 14.5)),
 
+    "view-time-zoom-in": magnifier("+", "t"),
+    "view-time-zoom-out": magnifier("-", "t"),
+    "view-level-zoom-in": magnifier("+", "l"),
+    "view-level-zoom-out": magnifier("-", "l"),
+    "view-zoomer": svg(f'<path d="M2 14L14 2M2 14h5M2 14v-5M14 2h-5M14 2v5" fill="none" stroke="{INK}" stroke-width="1.4"/>'),
+
     "window-new": windows("new"),
     "window-cascade": windows("cascade"),
     "window-tile": windows("tile"),
