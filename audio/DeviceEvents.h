@@ -43,4 +43,22 @@ bool RoutingFlag();
 /// no longer exist, or of a device session that has ended, are dropped.
 void RouteDeviceEvent(const DeviceEvent& event);
 
+/// Decks enter themselves while they exist, so that routing never reaches a deck that is
+/// gone; sessions are unique in the process, so a new deck at an old address is no match.
+void RegisterDeck(CWaveDeck* deck);
+void UnregisterDeck(CWaveDeck* deck);
+uint64_t NewDeviceSession();
+
+/// Installs an event target for the lifetime of the guard.
+class ScopedDeviceEventTarget {
+public:
+    explicit ScopedDeviceEventTarget(IDeviceEventTarget& target);
+    ~ScopedDeviceEventTarget();
+    ScopedDeviceEventTarget(const ScopedDeviceEventTarget&) = delete;
+    ScopedDeviceEventTarget& operator=(const ScopedDeviceEventTarget&) = delete;
+
+private:
+    IDeviceEventTarget* m_previous;
+};
+
 } // namespace velar

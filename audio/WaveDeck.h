@@ -99,14 +99,23 @@ public:
 private:
     bool OpenOutput();
     void CloseOutput();
+    void StartPlaying(int from, int to);
+    void StopFromPlaying();
+    void Resume();
     void FillSlot(int slot);
     void ReportPosition(int bytePos, bool final);
     void ShowStatus(const char* text, int bytePos);
     void ReportError(const DeviceStatus& status);
-    void CloseInput();
+    bool AllocHeaders(int frames);
     void FreeHeaders();
+    DeviceFormat DeviceFormatOfSound() const;
+    /// A byte offset limited to the sound and moved back to the start of its frame.
+    int ClampToFrame(int byte) const;
+    void CloseInput();
+    bool AcceptBlock(const WaveHeader& header);
     void MeterBlock(const uint8_t* data, int bytes);
     void ShowRecordStatus();
+    bool MergeRecording();
     IWaveDeviceSystem& Devices();
 
     std::vector<std::vector<uint8_t>> m_blocks;

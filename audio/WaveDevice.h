@@ -19,6 +19,7 @@ struct WaveHeader {
     uint32_t bufferLength = 0;           ///< bytes
     std::atomic<uint32_t> bytesRecorded{0}; ///< input: bytes the device filled
     std::atomic<bool> done{false};       ///< set by the device when it hands the buffer back
+    std::atomic<unsigned> error{0};      ///< non-zero: handed back because the device failed
     bool prepared = false;
     CWaveDeck* user = nullptr;           ///< the deck the buffer belongs to
     int slot = 0;                        ///< 0 … 9 in the deck's ring
@@ -100,6 +101,19 @@ public:
                                    std::unique_ptr<IWaveIn>& in) = 0;
     virtual std::vector<DeviceInfo> OutputDevices() = 0;
     virtual std::vector<DeviceInfo> InputDevices() = 0;
+    /// The name the preferences show for device −1.
+    virtual std::string DefaultOutputName() { return "Default output device"; }
+    virtual std::string DefaultInputName() { return "Default input device"; }
 };
+
+/// The process-wide device family: the one installed with SetWaveDeviceSystem, else the
+/// sound server when it answers, else PortAudio ($VELAR_AUDIO_BACKEND = "pulse" or
+/// "portaudio" forces one). Choosing waits a bounded time; StartDeviceProbe lets the
+/// choice run in the background at start-up.
+IWaveDeviceSystem& WaveDeviceSystem();
+void SetWaveDeviceSystem(IWaveDeviceSystem* system);
+void StartDeviceProbe();
+/// A backend by name ("pulse", "portaudio"); nullptr for other names.
+std::unique_ptr<IWaveDeviceSystem> CreateDeviceSystem(const std::string& name);
 
 } // namespace velar
