@@ -1,11 +1,31 @@
 // Whole-sound format conversions of CWaveBuffer: rate relabelling, bit depth, channels.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <limits>
 
+#include "base/MessageSink.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
+namespace {
+
+// A new block for a conversion, or nullptr after telling the user: the sound stays as it was.
+uint8_t* NewBlock(int64_t size, bool zeroed, std::string& error)
+{
+    uint8_t* p = nullptr;
+    if (size <= std::numeric_limits<int32_t>::max()) {
+        const size_t bytes = static_cast<size_t>(std::max<int64_t>(size, 1));
+        p = static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    }
+    if (!p) {
+        error = "Memory Allocation Failure.";
+        ShowMessage(error);
+    }
+    return p;
+}
+
+} // namespace
 
 void CWaveBuffer::SetSampleRate(int rate)
 {
@@ -20,8 +40,9 @@ void CWaveBuffer::ConvertBits(int bits)
 {
     const int oldBits = m_format.bitsPerSample;
     if (bits == oldBits || (bits != 8 && bits != 16) || (oldBits != 8 && oldBits != 16)) return;
+    if (!m_pData && m_nDataSize > 0) return; // a header without its samples
     const int64_t newSize = static_cast<int64_t>(m_nDataSize) * bits / oldBits;
-    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(newSize, 1))));
+    uint8_t* out = NewBlock(newSize, false, m_strError);
     if (!out) return;
     const uint8_t* in = m_pData.get();
     if (oldBits == 8) {
@@ -50,8 +71,9 @@ void CWaveBuffer::ConvertChannels(int channels, int mode)
     const int bytes = m_nBytesPerSample;
     if (bytes != 1 && bytes != 2) return;
     const int64_t frames = m_nFrames;
+    if (!m_pData && m_nDataSize > 0) return;
     const int64_t newSize = static_cast<int64_t>(channels) * m_nDataSize / oldChannels;
-    auto* out = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(std::max<int64_t>(newSize, 1)), 1));
+    uint8_t* out = NewBlock(newSize, true, m_strError);
     if (!out) return;
     const uint8_t* in = m_pData.get();
     const uint8_t silence8 = 0x80;

@@ -1,0 +1,59 @@
+// The process-wide choice of a device family.
+#include <cstdlib>
+#include <future>
+#include <mutex>
+
+#include "audio/PortAudioDeviceSystem.h"
+#include "audio/PulseDeviceSystem.h"
+#include "audio/WaveDevice.h"
+
+namespace velar {
+namespace {
+
+std::mutex g_mutex;
+IWaveDeviceSystem* g_installed = nullptr;
+std::unique_ptr<IWaveDeviceSystem> g_chosen;
+std::shared_future<IWaveDeviceSystem*> g_probe;
+
+std::unique_ptr<IWaveDeviceSystem> Choose()
+{
+    if (const char* forced = std::getenv("VELAR_AUDIO_BACKEND"); forced && *forced) {
+        if (auto system = CreateDeviceSystem(forced)) return system;
+    }
+    auto pulse = std::make_unique<CPulseDeviceSystem>();
+    if (pulse->Connect()) return pulse;
+    return std::make_unique<CPortAudioDeviceSystem>();
+}
+
+} // namespace
+
+std::unique_ptr<IWaveDeviceSystem> CreateDeviceSystem(const std::string& name)
+{
+    if (name == "pulse" || name == "pulseaudio") return std::make_unique<CPulseDeviceSystem>();
+    if (name == "portaudio") return std::make_unique<CPortAudioDeviceSystem>();
+    return nullptr;
+}
+
+void StartDeviceProbe()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_installed || g_chosen || g_probe.valid()) return;
+    g_probe = std::async(std::launch::async, [] { return Choose().release(); }).share();
+}
+
+IWaveDeviceSystem& WaveDeviceSystem()
+{
+    StartDeviceProbe();
+    std::lock_guard lock(g_mutex);
+    if (g_installed) return *g_installed;
+    if (!g_chosen) g_chosen.reset(g_probe.get());
+    return *g_chosen;
+}
+
+void SetWaveDeviceSystem(IWaveDeviceSystem* system)
+{
+    std::lock_guard lock(g_mutex);
+    g_installed = system;
+}
+
+} // namespace velar
