@@ -175,6 +175,8 @@ void CMainFrame::AddChild(CChildFrame* frame)
     frame->show();
     frame->SettleLayout();
     m_mdi->setActiveSubWindow(frame);
+    // The newest window keeps the focus when the main window becomes active.
+    frame->GetView()->setFocus();
     UpdateMenus();
     RequestUpdate();
 }

@@ -76,6 +76,7 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     }
     m_pMessages->SetParent(m_pMainFrame.get());
     m_pMainFrame->show();
+    m_pMainFrame->activateWindow();
 
     for (const QString& file : files) {
         // A file that cannot be opened is reported and the program goes on without it.
