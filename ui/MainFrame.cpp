@@ -314,7 +314,18 @@ void CMainFrame::RestorePlacement()
 {
     QList<QRect> screens;
     for (const QScreen* s : QGuiApplication::screens()) screens << s->availableGeometry();
-    setGeometry(WindowPlacement::Choose(WindowPlacement::Read(), screens));
+    const QRect saved = WindowPlacement::Read();
+    const QRect chosen = WindowPlacement::Choose(saved, screens);
+    m_bWholeScreen = chosen != saved;
+    setGeometry(chosen);
+}
+
+void CMainFrame::ShowPlaced()
+{
+    if (m_bWholeScreen)
+        showMaximized();
+    else
+        show();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

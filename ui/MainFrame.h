@@ -61,6 +61,9 @@ public:
     void SavePlacement();
     /// Reads it and moves the window there (or to the whole screen).
     void RestorePlacement();
+    /// Shows the window at its placement; one that takes the whole screen shows maximized,
+    /// so that a window manager keeps its caption on the screen.
+    void ShowPlaced();
 
     /// Shows M2 while documents are open, M1 otherwise.
     void UpdateMenus();
@@ -99,6 +102,7 @@ private:
     QTimer m_updateTimer;
     bool m_bFullScreen = false;
     QRect m_savedPlacement;
+    bool m_bWholeScreen = false;
     bool m_bClosing = false;
 };
 

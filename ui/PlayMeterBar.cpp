@@ -8,7 +8,9 @@ CPlayMeterBar::CPlayMeterBar(QWidget* parent) : QDockWidget(QStringLiteral("Play
 {
     setObjectName(QStringLiteral("PlayMeterBar"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
-    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+    // A vertical title keeps "Play Meter" readable on a bar this narrow.
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable |
+                QDockWidget::DockWidgetVerticalTitleBar);
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("PlayMeterFace"));
     face->setMinimumSize(kWidth, kHeight);

@@ -75,7 +75,7 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
         return false;
     }
     m_pMessages->SetParent(m_pMainFrame.get());
-    m_pMainFrame->show();
+    m_pMainFrame->ShowPlaced();
     m_pMainFrame->activateWindow();
 
     for (const QString& file : files) {

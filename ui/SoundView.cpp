@@ -81,6 +81,7 @@ void CSoundView::OnInitialUpdate()
     m_settings.ReadGrid();
     ComputeLayout();
     m_doc.Sound().SetOwnerView(this);
+    m_peaks.Invalidate();
     SyncSound();
     RefitTimeAxis();
     RefitLevelAxis();
@@ -125,6 +126,8 @@ void CSoundView::SyncScrollBars()
 
 void CSoundView::RefitTimeAxis()
 {
+    // Editing calls this after the length changed.
+    m_peaks.Invalidate();
     SyncSound();
     m_geo.RefitTimeAxis(m_layout.wave.width());
     SyncScrollBars();
@@ -167,6 +170,7 @@ void CSoundView::SetCursor(int frame)
 
 void CSoundView::InvalidateView()
 {
+    m_peaks.Invalidate();
     SyncSound();
     update();
 }
@@ -185,7 +189,8 @@ void CSoundView::SetStatusFormat(StatusFormat format)
 
 QImage CSoundView::RenderWaveArea() const
 {
-    const CWavePainter painter(m_doc.Sound(), m_geo, m_layout, m_settings);
+    m_peaks.Sync(m_doc.Sound());
+    const CWavePainter painter(m_doc.Sound(), m_geo, m_layout, m_settings, &m_peaks);
     painter.Paint(m_waveImage, {m_nSelStart, m_nSelEnd, m_nCursor});
     return m_waveImage;
 }

@@ -4,6 +4,7 @@
 
 #include "document/DocumentView.h"
 #include "ui/CommandTarget.h"
+#include "ui/PeakMirror.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -61,7 +62,10 @@ public:
     QImage RenderWaveArea() const;
 
     // --- what the document asks of its view ----------------------------------------------------
+    /// Repaints from the sound as it is now. Call it after changing samples and their summary.
     void InvalidateView() override;
+    /// The same, for the core's reports (a recording was merged).
+    void RepaintView() override { InvalidateView(); }
     void MaximizeFrame() override;
 
     // --- status texts -----------------------------------------------------------------------
@@ -96,6 +100,7 @@ private:
     QToolButton* m_levelZoom = nullptr;
     QToolButton* m_zoomer = nullptr;
     mutable QImage m_waveImage;
+    mutable CPeakMirror m_peaks;
 };
 
 } // namespace velar

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/GridPainter.h"
+#include "ui/PeakMirror.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -15,6 +16,9 @@ namespace velar {
 namespace {
 
 QColor ToQColor(const SlotColor& c) { return QColor(c.r, c.g, c.b); }
+
+// One-pixel cosmetic pens take the raster engine's fast line path.
+QPen Pen(const SlotColor& c) { return QPen(ToQColor(c), 0); }
 
 } // namespace
 
@@ -66,6 +70,12 @@ void CWavePainter::ColumnExtremes(int channel, int f0, int f1, int& max, int& mi
     max = -999999;
     min = 999999;
     if (f1 - f0 >= CWavePeakCache::kBlockFrames) {
+        // Every 256th frame from f0: the blocks f0 ÷ 256 onward, one per step.
+        if (m_mirror && m_mirror->IsValid() && m_mirror->BlockCount() > 0) {
+            const int first = f0 / CWavePeakCache::kBlockFrames;
+            m_mirror->Extremes(channel, first, first + (f1 - f0 - 1) / CWavePeakCache::kBlockFrames, max, min);
+            return;
+        }
         const CWavePeakCache& peaks = m_sound.Peaks();
         const int blocks = peaks.GetBlockCount();
         int block = 0;
@@ -96,13 +106,13 @@ void CWavePainter::PaintLane(QPainter& painter, int lane, const WaveMarks& marks
 
     int columns = r.width();
     if (columns > frames) {
-        painter.setPen(ToQColor(colors[CColorScheme::EndLine]));
+        painter.setPen(Pen(colors[CColorScheme::EndLine]));
         painter.drawLine(frames, r.top(), frames, r.bottom());
         columns = frames;
     }
     if (m_settings.centreLine) {
         const int y = r.top() + m_geo.CentreRow(h);
-        painter.setPen(ToQColor(colors[CColorScheme::CentreLine]));
+        painter.setPen(Pen(colors[CColorScheme::CentreLine]));
         painter.drawLine(r.left(), y, r.right(), y);
     }
 
@@ -125,9 +135,9 @@ void CWavePainter::PaintLane(QPainter& painter, int lane, const WaveMarks& marks
         lines.emplace_back(top, bottom);
         previous = bottom;
     }
-    painter.setPen(ToQColor(colors[CColorScheme::WaveOutside]));
+    painter.setPen(Pen(colors[CColorScheme::WaveOutside]));
     painter.drawLines(outside.data(), static_cast<int>(outside.size()));
-    painter.setPen(ToQColor(colors[CColorScheme::WaveInside]));
+    painter.setPen(Pen(colors[CColorScheme::WaveInside]));
     painter.drawLines(inside.data(), static_cast<int>(inside.size()));
     painter.setClipping(false);
 }

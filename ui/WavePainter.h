@@ -3,6 +3,7 @@
 
 namespace velar {
 
+class CPeakMirror;
 class CWaveBuffer;
 class CViewGeometry;
 struct CViewLayout;
@@ -21,9 +22,11 @@ struct WaveMarks {
 /// and the edit cursor. One pass per pixel column.
 class CWavePainter {
 public:
+    /// With a mirror (brought up to date by the caller) whole columns of summary blocks are
+    /// scanned at once; without one the summary is read block by block.
     CWavePainter(const CWaveBuffer& sound, const CViewGeometry& geometry, const CViewLayout& layout,
-                 const CViewSettings& settings)
-        : m_sound(sound), m_geo(geometry), m_layout(layout), m_settings(settings)
+                 const CViewSettings& settings, const CPeakMirror* mirror = nullptr)
+        : m_sound(sound), m_geo(geometry), m_layout(layout), m_settings(settings), m_mirror(mirror)
     {
     }
 
@@ -42,6 +45,7 @@ private:
     const CViewGeometry& m_geo;
     const CViewLayout& m_layout;
     const CViewSettings& m_settings;
+    const CPeakMirror* m_mirror;
 };
 
 } // namespace velar

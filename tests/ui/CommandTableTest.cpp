@@ -226,8 +226,11 @@ TEST_F(CommandTableTest, ToolbarsAreTheSixOfTheTableInOneRow)
     for (QAction* a : commands.Toolbar(ToolbarId::Standard)->actions())
         if (!a->isSeparator()) standard << QString::number(a->data().toInt());
     EXPECT_EQ(standard, (QStringList{"57600", "57601", "57603", "32838", "57643", "57644", "57635", "57634", "57637"}));
-    for (QAction* a : commands.Toolbar(ToolbarId::Zoom)->actions())
-        if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->data().toInt();
+    for (QAction* a : commands.Toolbar(ToolbarId::Zoom)->actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->data().toInt();
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/ChildFrame.h"
+#include "ui/ColorScheme.h"
 #include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/MainStatusBar.h"
@@ -252,6 +253,28 @@ TEST_F(DocumentWindowsTest, TheViewShowsTheWholeSoundAfterOpening)
     const QImage image = view->RenderWaveArea();
     EXPECT_EQ(image.size(), view->Layout().wave.size());
     EXPECT_EQ(image.pixel(1, 1), SlotRgb(CColorScheme::EditCursor));
+}
+
+TEST_F(DocumentWindowsTest, AnEditShowsOnceTheDocumentRepaintsItsView)
+{
+    Start();
+    CSoundDoc* doc = OpenWav("long.wav", 1);
+    // Long enough that every column reads the summary.
+    ASSERT_TRUE(doc->Sound().Create(1, 16, 22050, 600 * 1000));
+    for (int f = 0; f < doc->Sound().GetFrameCount(); ++f) doc->Sound().SetSample(0, f, 0);
+    doc->Sound().Peaks().Build();
+    CSoundView* view = Child()->GetView();
+    view->RefitTimeAxis();
+    const int x = view->Layout().wave.width() / 2;
+    QImage before = view->RenderWaveArea();
+    EXPECT_EQ(before.pixel(x, 0), SlotRgb(CColorScheme::Background));
+
+    std::vector<float> loud(static_cast<size_t>(doc->Sound().GetFrameCount()), 32767.f);
+    doc->WriteFloatPairs(loud, false, 0, false);
+    doc->Sound().Peaks().UpdateFrom(0);
+    doc->InvalidateView();
+    const QImage after = view->RenderWaveArea();
+    EXPECT_EQ(after.pixel(x, 0), SlotRgb(CColorScheme::WaveOutside));
 }
 
 } // namespace

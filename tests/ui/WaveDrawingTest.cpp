@@ -4,6 +4,7 @@
 
 #include "tests/ui/UiFixtures.h"
 #include "ui/ColorScheme.h"
+#include "ui/PeakMirror.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -134,8 +135,11 @@ TEST(WaveDrawing, AShortSoundEndsAtItsEndOfDataLine)
     EXPECT_EQ(w.geometry.time.range, 100);
     const QRect lane = w.layout.lanes[0];
     // One frame per column: the wave is the row of its value, trunc(0.25·200) = 50.
-    for (int x = 1; x < 100; ++x)
-        if (x != 51) ASSERT_EQ(image.pixel(x, 50), SlotRgb(Slot::WaveOutside)) << "column " << x;
+    for (int x = 1; x < 100; ++x) {
+        if (x != 51) {
+            ASSERT_EQ(image.pixel(x, 50), SlotRgb(Slot::WaveOutside)) << "column " << x;
+        }
+    }
     EXPECT_TRUE(RowsNotIn(image, 100, lane, SlotRgb(Slot::EndLine)).empty());
     for (int x = 101; x < 400; x += 7) ASSERT_TRUE(RowsNotIn(image, x, lane, SlotRgb(Slot::Background)).empty()) << "column " << x;
 }
@@ -255,6 +259,30 @@ TEST(WaveDrawing, ColumnExtremesComeFromTheSummaryOrTheSamples)
             }
             EXPECT_EQ(max, wantMax) << c.f0 << "…" << c.f1 << " channel " << ch;
             EXPECT_EQ(min, wantMin) << c.f0 << "…" << c.f1 << " channel " << ch;
+        }
+    }
+}
+
+TEST(WaveDrawing, TheSummaryCopyGivesTheSameExtremesAsTheSummary)
+{
+    DrawnWave w(2, 16, 300000);
+    w.Fill([](int c, int f) { return static_cast<int>((static_cast<int64_t>(f) * 7919 + c * 104729) % 60001) - 30000; });
+    w.Render();
+    CPeakMirror mirror;
+    mirror.Sync(w.sound);
+    const CWavePainter direct(w.sound, w.geometry, w.layout, w.settings);
+    const CWavePainter copied(w.sound, w.geometry, w.layout, w.settings, &mirror);
+    struct Case {
+        int f0, f1;
+    };
+    for (const Case c : {Case{0, 256}, Case{13, 300}, Case{1000, 5000}, Case{299000, 300000}, Case{255, 257 + 256 * 40},
+                         Case{0, 300000}, Case{150001, 150257}}) {
+        for (int ch : {0, 1}) {
+            int max1, min1, max2, min2;
+            direct.ColumnExtremes(ch, c.f0, c.f1, max1, min1);
+            copied.ColumnExtremes(ch, c.f0, c.f1, max2, min2);
+            EXPECT_EQ(max1, max2) << c.f0 << "…" << c.f1;
+            EXPECT_EQ(min1, min2) << c.f0 << "…" << c.f1;
         }
     }
 }
