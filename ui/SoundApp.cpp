@@ -176,6 +176,14 @@ CSoundDoc* CSoundApp::NewDocumentWithFormat(const NewSoundFormat& format)
     return AdoptDocument(std::move(owned));
 }
 
+CSoundDoc* CSoundApp::OpenEmptyDocument(const std::string& title)
+{
+    auto owned = std::make_unique<CSoundDoc>();
+    owned->OnNewDocument(nullptr);
+    owned->SetTitle(title);
+    return AdoptDocument(std::move(owned));
+}
+
 CSoundDoc* CSoundApp::AdoptDocument(std::unique_ptr<CSoundDoc> document)
 {
     if (!m_pMainFrame) return nullptr;

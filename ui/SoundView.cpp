@@ -1,5 +1,6 @@
 #include "ui/SoundView.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -87,7 +88,10 @@ void CSoundView::OnInitialUpdate()
     RefitLevelAxis();
     m_settings.ReadColors();
     m_settings.ReadStatusFormat();
-    // Time zoom in full ("OPEN AND FULL TIME ZOOM") arrives with the zoom commands.
+    if (m_doc.Switches().openAndFullTimeZoom) {
+        m_geo.ZoomTimeInFull(m_nSelStart, m_layout.wave.width());
+        SyncScrollBars();
+    }
     m_bInitialized = true;
     if (m_pFrame) m_pFrame->SetMessageText(QStringLiteral("Good luck!!"));
     update();
@@ -216,6 +220,28 @@ void CSoundView::resizeEvent(QResizeEvent* event)
         SyncScrollBars();
     }
     QWidget::resizeEvent(event);
+}
+
+int CSoundView::PlayScrolling() const { return m_doc.Switches().playScrolling; }
+
+void CSoundView::ShowPlayStatus(const std::string& text, int bytePos, int dataBytes, int frames, int framesPerSecond)
+{
+    const int64_t frame = dataBytes > 0 ? static_cast<int64_t>(bytePos) * frames / dataBytes : 0;
+    const std::string position = StatusTexts::Position(frame - m_nSelStart, framesPerSecond, m_settings.statusFormat);
+    if (m_pFrame) m_pFrame->SetMessageText(QString::fromStdString(text + position));
+}
+
+void CSoundView::ShowStatusText(const std::string& text)
+{
+    if (m_pFrame) m_pFrame->SetMessageText(QString::fromStdString(text));
+}
+
+void CSoundView::ShowWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 bool CSoundView::StatusPaneTexts(QString& zoom, QString& start, QString& end, QString& length) const

@@ -66,6 +66,14 @@ public:
     void InvalidateView() override;
     /// The same, for the core's reports (a recording was merged).
     void RepaintView() override { InvalidateView(); }
+
+    // --- what playback and recording report to their sound's view ------------------------------
+    int PlayScrolling() const override;
+    int GetCursorFrame() const override { return m_nCursor; }
+    /// The message pane: the text and the position of bytePos from the selection start.
+    void ShowPlayStatus(const std::string& text, int bytePos, int dataBytes, int frames, int framesPerSecond) override;
+    void ShowStatusText(const std::string& text) override;
+    void ShowWaitCursor(bool on) override;
     void MaximizeFrame() override;
 
     // --- status texts -----------------------------------------------------------------------

@@ -25,6 +25,11 @@ void CViewGeometry::RefitLevelAxis(int waveHeight, int channels)
     level.pos = 0;
 }
 
+void CViewGeometry::ZoomTimeInFull(int selStart, int waveWidth)
+{
+    time.Set(m_frames, selStart - (waveWidth - 20) / 2);
+}
+
 namespace {
 
 void ScaleAxis(ScrollAxis& axis, int from, int to, int limit)

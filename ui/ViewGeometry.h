@@ -42,6 +42,9 @@ public:
     /// Range 0 … the lane's height (half the wave area for stereo), everything visible.
     void RefitLevelAxis(int waveHeight, int channels);
 
+    /// Time zoom in full: one frame per pixel, the selection start near the middle.
+    void ZoomTimeInFull(int selStart, int waveWidth);
+
     /// Scales both axes to a resized wave area (width ratio for time, height ratio for level);
     /// an axis that showed everything keeps doing so.
     void Rescale(int oldWidth, int newWidth, int oldHeight, int newHeight);

@@ -18,6 +18,7 @@
 #include "ui/MainStatusBar.h"
 #include "ui/NewSoundDialog.h"
 #include "ui/SoundView.h"
+#include "document/DocumentSwitches.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
@@ -275,6 +276,54 @@ TEST_F(DocumentWindowsTest, AnEditShowsOnceTheDocumentRepaintsItsView)
     doc->InvalidateView();
     const QImage after = view->RenderWaveArea();
     EXPECT_EQ(after.pixel(x, 0), SlotRgb(CColorScheme::WaveOutside));
+}
+
+TEST_F(DocumentWindowsTest, OpenAndFullTimeZoomStartsAtOneFramePerPixel)
+{
+    kOpenAndFullTimeZoom.Write(1);
+    Start();
+    OpenWav("zoomed.wav", 1);
+    const CSoundView* view = Child()->GetView();
+    EXPECT_EQ(view->Geometry().time.range, 5000);
+    EXPECT_EQ(view->Geometry().FramesPerPixel(), 1);
+    EXPECT_EQ(view->Geometry().time.pos, 0);
+}
+
+TEST_F(DocumentWindowsTest, PlaybackReportsShowInTheMessagePaneFromTheSelectionStart)
+{
+    Start();
+    CSoundDoc* doc = OpenWav("played.wav", 2);
+    CSoundView* view = Child()->GetView();
+    view->SetSelEnd(4000);
+    view->SetSelStart(1000);
+    struct Case {
+        int command;
+        const char* text;
+    };
+    // 3205 of 5000 frames is byte 12820 of 20000; from the selection start that is 2205 frames.
+    for (const Case c : {Case{ID_STATUS_FORMAT_SAMPLE, "(Playing) 2205"}, Case{ID_STATUS_FORMAT_TIME, "(Playing) 00:00:00.100"},
+                         Case{ID_STATUS_FORMAT_SECOND, "(Playing) 0.100"}}) {
+        Command(c.command);
+        view->ShowPlayStatus("(Playing) ", 12820, doc->Sound().GetDataSize(), 5000, 22050);
+        EXPECT_EQ(Child()->MessageText(), c.text);
+    }
+    view->ShowStatusText("(Recording) 00:00:01.000");
+    EXPECT_EQ(Child()->MessageText(), "(Recording) 00:00:01.000");
+    view->SetCursor(1234);
+    EXPECT_EQ(static_cast<IOwnerView*>(view)->GetCursorFrame(), 1234);
+}
+
+TEST_F(DocumentWindowsTest, EmptyDocumentsTakeTheTitlesOfPastesAndRecordings)
+{
+    Start();
+    CSoundDoc* paste = App().OpenEmptyDocument(App().Titles().NextPaste());
+    CSoundDoc* recording = App().OpenEmptyDocument(App().Titles().NextRecorder());
+    ASSERT_NE(paste, nullptr);
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(App().FrameOf(paste)->windowTitle(), "Paste_1");
+    EXPECT_EQ(App().FrameOf(recording)->windowTitle(), "Recorder_1");
+    EXPECT_FALSE(paste->Sound().HasData());
+    EXPECT_EQ(modal.Handled(), 0);
 }
 
 } // namespace
