@@ -28,34 +28,34 @@ CCommandSet::CCommandSet(QMainWindow* window, Chain chain) : QObject(window), m_
 {
     // First entry wins: a key already taken by an earlier row of the table is not given again.
     QSet<QKeySequence> taken;
-    for (const CommandSpec& spec : CommandTable()) {
+    for (const CommandInfo& cmd : CommandTable()) {
         QList<QKeySequence> keys;
-        for (const char* name : spec.keys)
+        for (const char* name : cmd.keys)
             for (const QKeySequence& k : KeySequences(name))
                 if (!taken.contains(k)) {
                     taken.insert(k);
                     keys << k;
                 }
-        m_keys[spec.id] = keys;
+        m_keys[cmd.id] = keys;
     }
 
-    for (const CommandSpec& spec : CommandTable()) {
+    for (const CommandInfo& cmd : CommandTable()) {
         QString text;
         for (const char* menu : {"M2", "M1"})
-            for (const MenuPlace& place : spec.places)
+            for (const MenuPlace& place : cmd.places)
                 if (text.isEmpty() && QString(place.menu) == menu) text = QString::fromUtf8(place.text);
-        if (text.isEmpty() && !spec.places.empty()) text = QString::fromUtf8(spec.places.front().text);
-        if (text.isEmpty()) text = QString::fromUtf8(spec.tip);
-        if (spec.keyText) text += QStringLiteral("\t") + spec.keyText;
-        QAction* action = MakeAction(spec, text);
-        action->setShortcuts(m_keys[spec.id]);
-        action->setToolTip(QString::fromUtf8(spec.tip));
-        action->setStatusTip(QString::fromUtf8(spec.tip));
-        const QIcon icon = CommandIcon(spec.id);
+        if (text.isEmpty() && !cmd.places.empty()) text = QString::fromUtf8(cmd.places.front().text);
+        if (text.isEmpty()) text = QString::fromUtf8(cmd.tip);
+        if (cmd.keyText) text += QStringLiteral("\t") + cmd.keyText;
+        QAction* action = MakeAction(cmd, text);
+        action->setShortcuts(m_keys[cmd.id]);
+        action->setToolTip(QString::fromUtf8(cmd.tip));
+        action->setStatusTip(QString::fromUtf8(cmd.tip));
+        const QIcon icon = CommandIcon(cmd.id);
         if (!icon.isNull()) action->setIcon(icon);
         // Keys work whichever menu is shown, and in full screen without a menu bar.
         m_window->addAction(action);
-        m_actions[spec.id] = action;
+        m_actions[cmd.id] = action;
     }
 
     BuildMenus("M1", m_m1);
@@ -65,13 +65,13 @@ CCommandSet::CCommandSet(QMainWindow* window, Chain chain) : QObject(window), m_
 
 CCommandSet::~CCommandSet() = default;
 
-QAction* CCommandSet::MakeAction(const CommandSpec& spec, const QString& text)
+QAction* CCommandSet::MakeAction(const CommandInfo& cmd, const QString& text)
 {
     auto* action = new QAction(text, m_window);
-    action->setObjectName(QStringLiteral("command%1").arg(spec.id));
-    action->setData(spec.id);
+    action->setObjectName(QStringLiteral("command%1").arg(cmd.id));
+    action->setData(cmd.id);
     action->setEnabled(false);
-    const int id = spec.id;
+    const int id = cmd.id;
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     return action;
 }
@@ -110,25 +110,25 @@ void CCommandSet::BuildMenus(const char* menuName, QList<QMenu*>& top)
 {
     auto& made = QString(menuName) == "M1" ? m_m1Paths : m_m2Paths;
     const bool tabKeys = QString(menuName) == "M1";
-    for (const CommandSpec& spec : CommandTable()) {
-        for (const MenuPlace& place : spec.places) {
+    for (const CommandInfo& cmd : CommandTable()) {
+        for (const MenuPlace& place : cmd.places) {
             if (QString(place.menu) != menuName) continue;
             QMenu* menu = SubMenu(made, top, QString::fromUtf8(place.path));
             if (place.separatorBefore && !menu->isEmpty()) menu->addSeparator();
-            QAction* primary = m_actions[spec.id];
+            QAction* primary = m_actions[cmd.id];
             QString text = QString::fromUtf8(place.text);
             QAction* item = primary;
             if (text != primary->text().section('\t', 0, 0)) {
                 // M1 writes its keys after a tab, as the item text itself.
                 QStringList keys;
-                for (const QKeySequence& k : m_keys[spec.id]) keys << k.toString(QKeySequence::NativeText);
+                for (const QKeySequence& k : m_keys[cmd.id]) keys << k.toString(QKeySequence::NativeText);
                 if (tabKeys && !keys.isEmpty()) text += '\t' + keys.front();
-                item = MakeAction(spec, text);
-                item->setStatusTip(QString::fromUtf8(spec.tip));
-                m_extra[spec.id].push_back(item);
+                item = MakeAction(cmd, text);
+                item->setStatusTip(QString::fromUtf8(cmd.tip));
+                m_extra[cmd.id].push_back(item);
             }
             menu->addAction(item);
-            if (spec.id == ID_FILE_MRU_FILE1) {
+            if (cmd.id == ID_FILE_MRU_FILE1) {
                 m_recentPlaceholders.emplace_back(menu, item);
                 connect(menu, &QMenu::aboutToShow, this, [this, menu, item] { FillRecent(menu, item); });
             }
@@ -138,18 +138,18 @@ void CCommandSet::BuildMenus(const char* menuName, QList<QMenu*>& top)
 
 void CCommandSet::BuildToolbars()
 {
-    for (const ToolbarSpec& bar : ToolbarTable()) {
+    for (const ToolbarInfo& bar : ToolbarTable()) {
         auto* toolbar = new QToolBar(QString::fromUtf8(bar.title), m_window);
         toolbar->setObjectName(QStringLiteral("toolbar%1").arg(bar.resource));
         toolbar->setIconSize(QSize(16, 16));
         toolbar->setAllowedAreas(Qt::AllToolBarAreas);
         m_toolbars[static_cast<int>(bar.id)] = toolbar;
     }
-    for (const CommandSpec& spec : CommandTable()) {
-        if (spec.toolbar == ToolbarId::None) continue;
-        QToolBar* toolbar = m_toolbars[static_cast<int>(spec.toolbar)];
-        if (spec.toolbarSeparatorBefore && !toolbar->actions().isEmpty()) toolbar->addSeparator();
-        toolbar->addAction(m_actions[spec.id]);
+    for (const CommandInfo& cmd : CommandTable()) {
+        if (cmd.toolbar == ToolbarId::None) continue;
+        QToolBar* toolbar = m_toolbars[static_cast<int>(cmd.toolbar)];
+        if (cmd.toolbarSeparatorBefore && !toolbar->actions().isEmpty()) toolbar->addSeparator();
+        toolbar->addAction(m_actions[cmd.id]);
     }
 }
 
@@ -164,16 +164,16 @@ QMenu* CCommandSet::BuildPopup(const char* name, QWidget* parent)
 {
     auto* popup = new QMenu(parent);
     popup->setObjectName(QString::fromUtf8(name));
-    for (const CommandSpec& spec : CommandTable()) {
-        for (const MenuPlace& place : spec.places) {
+    for (const CommandInfo& cmd : CommandTable()) {
+        for (const MenuPlace& place : cmd.places) {
             if (QString(place.menu) != name) continue;
             if (place.separatorBefore && !popup->isEmpty()) popup->addSeparator();
-            QAction* primary = m_actions[spec.id];
+            QAction* primary = m_actions[cmd.id];
             const QString text = QString::fromUtf8(place.text);
             if (text == primary->text().section('\t', 0, 0)) {
                 popup->addAction(primary);
             } else {
-                QAction* item = MakeAction(spec, text);
+                QAction* item = MakeAction(cmd, text);
                 item->setParent(popup);
                 item->setEnabled(primary->isEnabled());
                 popup->addAction(item);

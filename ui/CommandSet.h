@@ -64,7 +64,7 @@ signals:
     void commandDone(int id);
 
 private:
-    QAction* MakeAction(const CommandSpec& spec, const QString& text);
+    QAction* MakeAction(const CommandInfo& cmd, const QString& text);
     void BuildMenus(const char* menuName, QList<QMenu*>& top);
     QMenu* SubMenu(std::map<QString, QMenu*>& made, QList<QMenu*>& top, const QString& path);
     void BuildToolbars();

@@ -22,7 +22,7 @@ constexpr const char* kDatabase = "sample database";
 constexpr const char* kViewDialogs = "view dialogs";
 constexpr const char* kSecondViews = "second views of a document";
 
-std::vector<CommandSpec> BuildTable()
+std::vector<CommandInfo> BuildTable()
 {
     const char* P = kPopupNormal;
     const char* S = kPopupSelection;
@@ -178,22 +178,22 @@ std::vector<CommandSpec> BuildTable()
 
 } // namespace
 
-const std::vector<CommandSpec>& CommandTable()
+const std::vector<CommandInfo>& CommandTable()
 {
-    static const std::vector<CommandSpec> table = BuildTable();
+    static const std::vector<CommandInfo> table = BuildTable();
     return table;
 }
 
-const CommandSpec* FindCommand(int id)
+const CommandInfo* FindCommand(int id)
 {
-    for (const CommandSpec& c : CommandTable())
+    for (const CommandInfo& c : CommandTable())
         if (c.id == id) return &c;
     return nullptr;
 }
 
-const std::vector<ToolbarSpec>& ToolbarTable()
+const std::vector<ToolbarInfo>& ToolbarTable()
 {
-    static const std::vector<ToolbarSpec> bars = {
+    static const std::vector<ToolbarInfo> bars = {
         {ToolbarId::Standard, "Standard", 128, false, ID_VIEW_TOOLBAR},
         {ToolbarId::Remocon, "Remocon", 130, false, ID_VIEW_REMOCON_BAR},
         {ToolbarId::Zoom, "Zoom", 135, false, ID_VIEW_ZOOM_BAR},

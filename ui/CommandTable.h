@@ -23,7 +23,7 @@ struct MenuPlace {
 
 /// One command: everything the menus, toolbars and keys are built from. Items stand in
 /// each menu and toolbar in the order of the table.
-struct CommandSpec {
+struct CommandInfo {
     int id;
     const char* tip;                  ///< tool tip and status-bar help
     std::vector<MenuPlace> places;
@@ -37,20 +37,20 @@ struct CommandSpec {
 };
 
 /// The whole table, in menu order.
-const std::vector<CommandSpec>& CommandTable();
+const std::vector<CommandInfo>& CommandTable();
 
 /// The row of an id, or nullptr.
-const CommandSpec* FindCommand(int id);
+const CommandInfo* FindCommand(int id);
 
 /// Names and resource numbers of the six toolbars, in their row order.
-struct ToolbarSpec {
+struct ToolbarInfo {
     ToolbarId id;
     const char* title;
     int resource;
     bool startsHidden;
     int toggleCommand;
 };
-const std::vector<ToolbarSpec>& ToolbarTable();
+const std::vector<ToolbarInfo>& ToolbarTable();
 
 /// Names of the view's pop-up menus.
 inline constexpr const char* kPopupNormal = "Sound View Normal";

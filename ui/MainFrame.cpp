@@ -127,7 +127,7 @@ bool CMainFrame::Create(bool showLogo)
 
 void CMainFrame::CreateBars()
 {
-    for (const ToolbarSpec& bar : ToolbarTable()) {
+    for (const ToolbarInfo& bar : ToolbarTable()) {
         QToolBar* toolbar = m_commands->Toolbar(bar.id);
         addToolBar(Qt::TopToolBarArea, toolbar);
         if (bar.startsHidden) toolbar->hide();

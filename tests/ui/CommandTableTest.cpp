@@ -76,9 +76,9 @@ TEST_F(CommandTableTest, EveryMenuPlaceOfTheTableHoldsItsCommandWithItsText)
     CCommandSet& commands = Frame().Commands();
     const auto m1 = MenuItems(commands, false), m2 = MenuItems(commands, true);
     int places = 0;
-    for (const CommandSpec& spec : CommandTable()) {
-        ASSERT_NE(commands.Action(spec.id), nullptr) << spec.id;
-        for (const MenuPlace& place : spec.places) {
+    for (const CommandInfo& cmd : CommandTable()) {
+        ASSERT_NE(commands.Action(cmd.id), nullptr) << cmd.id;
+        for (const MenuPlace& place : cmd.places) {
             ++places;
             const QString key = QString::fromUtf8(place.path) + "/" + QString::fromUtf8(place.text);
             const QString menu = QString::fromUtf8(place.menu);
@@ -87,13 +87,13 @@ TEST_F(CommandTableTest, EveryMenuPlaceOfTheTableHoldsItsCommandWithItsText)
                 auto [from, to] = items.equal_range(key);
                 bool found = false;
                 for (auto it = from; it != to; ++it)
-                    if (it->second->data().toInt() == spec.id) found = true;
-                EXPECT_TRUE(found) << menu.toStdString() << " lacks " << key.toStdString() << " (" << spec.id << ")";
+                    if (it->second->data().toInt() == cmd.id) found = true;
+                EXPECT_TRUE(found) << menu.toStdString() << " lacks " << key.toStdString() << " (" << cmd.id << ")";
             } else {
                 std::unique_ptr<QMenu> popup(commands.BuildPopup(place.menu, &Frame()));
                 bool found = false;
                 for (QAction* a : popup->actions())
-                    if (a->data().toInt() == spec.id && a->text().section('\t', 0, 0) == QString::fromUtf8(place.text)) found = true;
+                    if (a->data().toInt() == cmd.id && a->text().section('\t', 0, 0) == QString::fromUtf8(place.text)) found = true;
                 EXPECT_TRUE(found) << "pop-up " << place.menu << " lacks " << place.text;
             }
         }
@@ -130,8 +130,8 @@ TEST_F(CommandTableTest, KeysFollowTheTableWithTheFirstEntryWinning)
     EXPECT_EQ(keys(ID_REMOCON_PLAY_LOOPED), (QStringList{"L", "Shift+Space"}));
     // The space bar alone belongs to the view.
     std::set<QString> all;
-    for (const CommandSpec& spec : CommandTable())
-        for (const QKeySequence& k : commands.Keys(spec.id)) {
+    for (const CommandInfo& cmd : CommandTable())
+        for (const QKeySequence& k : commands.Keys(cmd.id)) {
             EXPECT_TRUE(all.insert(k.toString()).second) << "key given twice: " << k.toString().toStdString();
             EXPECT_NE(k.toString(), "Space");
         }
@@ -149,14 +149,14 @@ TEST_F(CommandTableTest, CommandsOfLaterFeaturesStandDisabledAndTheOthersWork)
     OpenSound();
     CCommandSet& commands = Frame().Commands();
     commands.UpdateStates();
-    for (const CommandSpec& spec : CommandTable()) {
+    for (const CommandInfo& cmd : CommandTable()) {
         // The recent-file entry stands in, disabled, for an empty list; the files have items of their own.
-        if (spec.id == ID_FILE_MRU_FILE1) continue;
-        const bool enabled = commands.Action(spec.id)->isEnabled();
-        if (spec.comesWith || spec.owner == CommandOwner::None)
-            EXPECT_FALSE(enabled) << spec.id << " " << spec.tip << " should wait for " << (spec.comesWith ? spec.comesWith : "nothing");
+        if (cmd.id == ID_FILE_MRU_FILE1) continue;
+        const bool enabled = commands.Action(cmd.id)->isEnabled();
+        if (cmd.comesWith || cmd.owner == CommandOwner::None)
+            EXPECT_FALSE(enabled) << cmd.id << " " << cmd.tip << " should wait for " << (cmd.comesWith ? cmd.comesWith : "nothing");
         else
-            EXPECT_TRUE(enabled) << spec.id << " " << spec.tip << " has no handler";
+            EXPECT_TRUE(enabled) << cmd.id << " " << cmd.tip << " has no handler";
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(CommandTableTest, ToolbarsAreTheSixOfTheTableInOneRow)
     CCommandSet& commands = Frame().Commands();
     QStringList titles;
     std::set<int> tops;
-    for (const ToolbarSpec& bar : ToolbarTable()) {
+    for (const ToolbarInfo& bar : ToolbarTable()) {
         QToolBar* t = commands.Toolbar(bar.id);
         titles << t->windowTitle();
         EXPECT_EQ(Frame().toolBarArea(t), Qt::TopToolBarArea);
