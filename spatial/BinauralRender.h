@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <cstddef>
 
 #include "base/ProgressReporter.h"
 #include "spatial/SourceDirection.h"
@@ -27,10 +27,10 @@ RenderRange ResolveRenderRange(const ISpatialDocument& document);
 inline constexpr int kMaxRenderFrames = 0x3FFFFFFF;
 
 /// Renders the selection's first channel from a fixed position into result (2·count values,
-/// interleaved left ear, right ear, zero on entry): the convolution with the direction's
-/// two responses times the distance gain, aligned with the input (no delay) and cut at the
-/// selection's end. Reports percent and checks for cancel after every block of 768 frames;
-/// false when cancelled, the frames not yet rendered staying zero.
+/// interleaved left ear, right ear): the convolution with the direction's two responses times
+/// the distance gain, aligned with the input (no delay) and cut at the selection's end. Reports
+/// percent and checks for cancel after every block of 768 frames; false when cancelled, the
+/// frames not rendered then set to zero.
 bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePosition& position, float* result,
                        IProgressReporter& progress);
 
@@ -46,7 +46,8 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
 /// full scale are lowered to it, quiet results are left alone. Then: a stereo sound gets it in
 /// its selection (applyToSound) or as its preview; a mono sound's result becomes the preview,
 /// a new stereo 16-bit sound, in either mode.
-void FinishRendering(ISpatialDocument& document, std::vector<float>& result, bool applyToSound, bool play);
+/// values holds 2·count floats, count being the selection's length.
+void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
 
 /// Renders the document's selection from a fixed position and hands the result over, played
 /// when playResult is set. Shows title on the progress. A cancelled rendering still hands its

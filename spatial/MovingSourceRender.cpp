@@ -28,12 +28,14 @@ struct Ramps {
 // The pair of responses of one direction.
 struct ResponsePair {
     SourceDirection direction;
-    HrirSpectrum left, right;
+    EarSpectra ears;
     void Load(const SourceDirection& d)
     {
         direction = d;
+        HrirSpectrum left, right;
         LoadHrirSpectrum(d.leftEntry, left);
         LoadHrirSpectrum(d.rightEntry, right);
+        ears.Load(left, right);
     }
 };
 
@@ -62,11 +64,11 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
         const float newGain = DistanceGain(position);
 
         convolver.TransformInput(reader.Read(p / 2));
-        convolver.Render(current->left, current->right, now.data());
+        convolver.Render(current->ears, now.data());
         const int64_t frames = std::min<int64_t>(kFrames, (total - p) / 2);
         float* out = result + p;
         if (exchange) {
-            convolver.Render(pending->left, pending->right, next.data());
+            convolver.Render(pending->ears, next.data());
             for (int64_t k = 0; k < frames; ++k) {
                 const float fadeIn = ramps.in[static_cast<size_t>(k)] * newGain;
                 const float fadeOut = ramps.out[static_cast<size_t>(k)] * oldGain;
@@ -83,7 +85,10 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
         p += 2 * frames;
         oldGain = newGain;
         if (exchange) std::swap(current, pending);
-        if (progress.CheckCancel()) return false;
+        if (progress.CheckCancel()) {
+            std::fill(result + p, result + total, 0.0f);
+            return false;
+        }
         progress.SetPercent(static_cast<int>((p * 100 / count) / 2));
     }
     return true;

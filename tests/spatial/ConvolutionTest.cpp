@@ -62,11 +62,14 @@ TEST(ConvolveBlock, OneTransformServesSeveralPairs)
     LoadHrirSpectrum(0, a);
     LoadHrirSpectrum(200, b);
     LoadHrirSpectrum(360, c);
+    EarSpectra ab, ca;
+    ab.Load(a, b);
+    ca.Load(c, a);
     CBlockConvolver convolver;
     convolver.TransformInput(input.data());
     std::vector<float> first(1536), second(1536), alone(1536);
-    convolver.Render(a, b, first.data());
-    convolver.Render(c, a, second.data());
+    convolver.Render(ab, first.data());
+    convolver.Render(ca, second.data());
     ConvolveBlock(input.data(), c, a, alone.data());
     EXPECT_EQ(second, alone);
     EXPECT_NE(first, second);
