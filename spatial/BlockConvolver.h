@@ -1,6 +1,6 @@
 #pragma once
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "spatial/HrirSpectrum.h"
 #include "spatial/SplitFft.h"
