@@ -32,7 +32,8 @@ class SpectrumCache {
 public:
     const HalfSpectrum& Get(int entry)
     {
-        auto& slot = m_entries[static_cast<size_t>(std::clamp(entry, 0, kHrirEntries - 1))];
+        entry = std::clamp(entry, 0, kHrirEntries - 1);
+        auto& slot = m_entries[static_cast<size_t>(entry)];
         if (!slot) {
             slot = std::make_unique<HalfSpectrum>();
             HrirSpectrum spectrum;
