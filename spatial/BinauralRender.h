@@ -1,7 +1,6 @@
 #pragma once
-#include <cstdint>
-#include <string>
 #include <cstddef>
+#include <string>
 
 #include "base/ProgressReporter.h"
 #include "spatial/SourceDirection.h"
@@ -41,12 +40,13 @@ bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const
 bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePath& path, float* result,
                         IProgressReporter& progress);
 
-/// Brings a result to the sound's scale and hands it to the document. A result for a 16-bit
-/// (new or preview) sound from an 8-bit sound is raised to the 16-bit scale; peaks beyond
-/// full scale are lowered to it, quiet results are left alone. Then: a stereo sound gets it in
-/// its selection (applyToSound) or as its preview; a mono sound's result becomes the preview,
-/// a new stereo 16-bit sound, in either mode.
-/// values holds 2·count floats, count being the selection's length.
+/// Brings a result (valueCount = 2·count floats, count the selection's length) to the scale of
+/// the sound that receives it and hands it to the document. A result from an 8-bit sound for a
+/// 16-bit preview or new sound is raised to the 16-bit scale (× 32767/127); peaks beyond full
+/// scale are then lowered to it, quiet results are left alone. A stereo sound gets the result
+/// in its selection (applyToSound) or as its preview; a mono sound's result becomes the
+/// preview, a new stereo 16-bit sound, in either mode. An 8-bit stereo sound written in place
+/// keeps its own scale (full scale 127), where the raised values would only saturate.
 void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
 
 /// Renders the document's selection from a fixed position and hands the result over, played

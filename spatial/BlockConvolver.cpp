@@ -7,14 +7,11 @@ namespace {
 constexpr float kScale = 1.0f / CBlockConvolver::kPoints; // the inverse transform's 1/N, exact
 } // namespace
 
-void EarSpectra::Load(const HrirSpectrum& left, const HrirSpectrum& right)
+void HalfSpectrum::Load(const HrirSpectrum& spectrum)
 {
     for (int k = 0; k < kBins; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        leftRe[i] = left.Real(k) * kScale;
-        leftIm[i] = left.Imag(k) * kScale;
-        rightRe[i] = right.Real(k) * kScale;
-        rightIm[i] = right.Imag(k) * kScale;
+        re[static_cast<size_t>(k)] = spectrum.Real(k) * kScale;
+        im[static_cast<size_t>(k)] = spectrum.Imag(k) * kScale;
     }
 }
 
@@ -68,10 +65,10 @@ __attribute__((target_clones("avx2", "default"))) void CBlockConvolver::Render(c
     // V[k] = conj(YL[k] + i·YR[k]), with YL and YR mirrored above bin 512.
     const float* __restrict xr = m_xr.data();
     const float* __restrict xi = m_xi.data();
-    const float* __restrict lr = ears.leftRe.data();
-    const float* __restrict li = ears.leftIm.data();
-    const float* __restrict rr = ears.rightRe.data();
-    const float* __restrict ri = ears.rightIm.data();
+    const float* __restrict lr = ears.left.re.data();
+    const float* __restrict li = ears.left.im.data();
+    const float* __restrict rr = ears.right.re.data();
+    const float* __restrict ri = ears.right.im.data();
     float* __restrict vr = m_vr.data();
     float* __restrict vi = m_vi.data();
     float* __restrict mr = m_mr.data();

@@ -1,20 +1,31 @@
 #pragma once
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "spatial/HrirSpectrum.h"
 #include "spatial/SplitFft.h"
 
 namespace velar {
 
-/// Both ears' responses as the convolution multiplies with them: bins 0…512 of each spectrum
-/// (the rest mirror them, the responses being real), real and imaginary parts apart, with the
-/// inverse transform's 1/1024 folded in.
-struct EarSpectra {
+/// One response as the convolution multiplies with it: bins 0…512 of its spectrum (the rest
+/// mirror them, the response being real), real and imaginary parts apart, with the inverse
+/// transform's 1/1024 folded in.
+struct HalfSpectrum {
     static constexpr int kBins = 513;
-    alignas(64) std::array<float, kBins> leftRe{}, leftIm{}, rightRe{}, rightIm{};
+    alignas(64) std::array<float, kBins> re{}, im{};
 
-    void Load(const HrirSpectrum& left, const HrirSpectrum& right);
+    void Load(const HrirSpectrum& spectrum);
+};
+
+/// The responses of both ears for one direction.
+struct EarSpectra {
+    HalfSpectrum left, right;
+
+    void Load(const HrirSpectrum& leftEar, const HrirSpectrum& rightEar)
+    {
+        left.Load(leftEar);
+        right.Load(rightEar);
+    }
 };
 
 /// Fast convolution of one channel with a pair of responses, overlap-save: each block is 1024

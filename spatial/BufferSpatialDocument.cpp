@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "spatial/RenderBuffer.h"
 #include "wave/WaveFormat.h"
 
 namespace velar {
@@ -78,7 +79,10 @@ void CBufferSpatialDocument::MakePreview(const float* values, bool play, int fra
 {
     const int channels = stereo16 ? 2 : m_sound.GetChannels();
     const int bits = stereo16 ? 16 : m_sound.GetBitsPerSample();
-    if (m_preview.Create(channels, bits, m_sound.GetRate(), std::max(frames, 0))) Store(m_preview, 0, values, frames, channels);
+    if (m_preview.Create(channels, bits, m_sound.GetRate(), std::max(frames, 0))) {
+        AdviseHugePages(m_preview.GetData(), static_cast<size_t>(m_preview.GetDataSize()));
+        Store(m_preview, 0, values, frames, channels);
+    }
     if (play) ++m_playRequests;
 }
 

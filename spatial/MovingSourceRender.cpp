@@ -5,6 +5,7 @@
 
 #include "spatial/BinauralRender.h"
 #include "spatial/BlockConvolver.h"
+#include "spatial/HrirRing.h"
 #include "spatial/HrirSpectrum.h"
 #include "spatial/SourceBlockReader.h"
 
@@ -25,17 +26,36 @@ struct Ramps {
     }
 };
 
+// Spectra of the entries a path has passed, so that a fast path coming back to a direction,
+// or the other ear reaching it, does not transform it again.
+class SpectrumCache {
+public:
+    const HalfSpectrum& Get(int entry)
+    {
+        entry = std::clamp(entry, 0, kHrirEntries - 1);
+        auto& slot = m_entries[static_cast<size_t>(entry)];
+        if (!slot) {
+            slot = std::make_unique<HalfSpectrum>();
+            HrirSpectrum spectrum;
+            LoadHrirSpectrum(entry, spectrum);
+            slot->Load(spectrum);
+        }
+        return *slot;
+    }
+
+private:
+    std::array<std::unique_ptr<HalfSpectrum>, kHrirEntries> m_entries;
+};
+
 // The pair of responses of one direction.
 struct ResponsePair {
     SourceDirection direction;
     EarSpectra ears;
-    void Load(const SourceDirection& d)
+    void Load(const SourceDirection& d, SpectrumCache& cache)
     {
         direction = d;
-        HrirSpectrum left, right;
-        LoadHrirSpectrum(d.leftEntry, left);
-        LoadHrirSpectrum(d.rightEntry, right);
-        ears.Load(left, right);
+        ears.left = cache.Get(d.leftEntry);
+        ears.right = cache.Get(d.rightEntry);
     }
 };
 
@@ -47,10 +67,11 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
     const int64_t count = range.frameCount;
     const int64_t total = 2 * count;
     const Ramps ramps;
+    SpectrumCache cache;
     auto current = std::make_unique<ResponsePair>();
     auto pending = std::make_unique<ResponsePair>();
     const SourcePosition start = path.PositionAt(0, count);
-    current->Load(ComputeSourceDirection(start));
+    current->Load(ComputeSourceDirection(start), cache);
     float oldGain = DistanceGain(start);
 
     CBlockConvolver convolver;
@@ -60,7 +81,7 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
         const SourcePosition position = path.PositionAt(p, count);
         const SourceDirection direction = ComputeSourceDirection(position);
         const bool exchange = ShouldExchangeResponses(current->direction, direction);
-        if (exchange) pending->Load(direction);
+        if (exchange) pending->Load(direction, cache);
         const float newGain = DistanceGain(position);
 
         convolver.TransformInput(reader.Read(p / 2));

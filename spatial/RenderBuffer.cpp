@@ -1,5 +1,6 @@
 #include "spatial/RenderBuffer.h"
 
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 
@@ -8,6 +9,19 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMapFrom = 4 * kHugePage;
 } // namespace
+
+void AdviseHugePages(void* data, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t last = (begin + bytes) / kHugePage * kHugePage;
+    if (bytes >= kMapFrom && last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 CRenderBuffer::~CRenderBuffer() { Release(); }
 
@@ -31,9 +45,7 @@ bool CRenderBuffer::Allocate(size_t count)
         const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* p = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-        madvise(p, rounded, MADV_HUGEPAGE); // a hint: without it the block just takes small pages
-#endif
+        AdviseHugePages(p, rounded);
         m_data = static_cast<float*>(p);
         m_mappedBytes = rounded;
     } else {

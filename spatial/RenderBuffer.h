@@ -27,4 +27,9 @@ private:
     size_t m_mappedBytes = 0; ///< non-zero when the block is a mapping rather than from new[]
 };
 
+/// Asks for transparent huge pages over the whole 2 MiB pages inside [data, data + bytes), for
+/// a large block about to be written for the first time. Only advice: nothing changes when the
+/// system declines.
+void AdviseHugePages(void* data, size_t bytes);
+
 } // namespace velar

@@ -29,11 +29,10 @@ const float* CSourceBlockReader::Read(int64_t f0)
     if (data && align > 0 && (width == 1 || width == 2) && m_sound.GetDataSize() >= width) {
         const int64_t inData = (m_sound.GetDataSize() - width) / align + 1 - first; // frames from first with a sample
         const int64_t n = std::clamp<int64_t>(inData, 0, available);
-        const uint8_t* p = data + first * align;
         if (width == 1)
-            for (; i < n; ++i, p += align) fresh[i] = static_cast<float>(static_cast<int>(p[0]) - 128);
+            for (; i < n; ++i) fresh[i] = static_cast<float>(static_cast<int>(data[(first + i) * align]) - 128);
         else
-            for (; i < n; ++i, p += align) fresh[i] = static_cast<float>(static_cast<int16_t>(ReadLE16(p)));
+            for (; i < n; ++i) fresh[i] = static_cast<float>(static_cast<int16_t>(ReadLE16(data + (first + i) * align)));
     }
     for (; i < available; ++i) fresh[i] = static_cast<float>(m_sound.GetSample(0, static_cast<int>(first + i)));
     std::fill(fresh + available, fresh + kNew, 0.0f);

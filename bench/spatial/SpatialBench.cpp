@@ -10,6 +10,8 @@
 
 #include "spatial/BinauralRender.h"
 #include "spatial/BufferSpatialDocument.h"
+#include "spatial/Fft.h"
+#include "spatial/HrirSpectrum.h"
 #include "spatial/HrirTable.h"
 #include "spatial/RenderProgressFactory.h"
 #include "spatial/SourceDirection.h"
@@ -79,10 +81,22 @@ void BM_FixedSourceLoop(benchmark::State& state)
     Report(state);
 }
 
+// A source racing round the head, 9 degrees per block: responses exchanged every second block.
+SourcePath Racing()
+{
+    std::vector<SourcePosition> points;
+    const int blocks = kFrames / 768;
+    for (int i = 0; i <= blocks; ++i) {
+        const double a = i * 9.0 * M_PI / 180.0;
+        points.push_back({static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)), 0.0f});
+    }
+    return SourcePath(std::move(points));
+}
+
 void BM_MovingSourceLoop(benchmark::State& state)
 {
     const CWaveBuffer& sound = Noise();
-    const SourcePath path = Circling();
+    const SourcePath path = state.range(0) ? Racing() : Circling();
     std::vector<float> result(2 * static_cast<size_t>(kFrames));
     NullProgressReporter progress;
     for (auto _ : state) {
@@ -106,6 +120,47 @@ void BM_RenderFixedSource(benchmark::State& state)
         CBufferSpatialDocument document(sound);
         RenderFixedSource(document, {1, 0, 0}, "bench", true, false, progress);
         benchmark::DoNotOptimize(document.Preview().GetData());
+    }
+    Report(state);
+}
+
+// The same convolution as the engine's, done the plain way: three 1024-point complex transforms
+// of the cached radix-2 routine per block (the input, then each ear's inverse by swapping the
+// real and imaginary parts), over the full spectrum. What the split transforms are measured
+// against.
+void BM_PlainFftLoop(benchmark::State& state)
+{
+    const std::vector<float> x = NoiseFloats();
+    HrirSpectrum left, right;
+    LoadHrirSpectrum(141, left);
+    LoadHrirSpectrum(159, right);
+    std::vector<float> in(2048), yl(2048), yr(2048), history(256, 0.0f);
+    std::vector<float> out(2 * static_cast<size_t>(kFrames));
+    for (auto _ : state) {
+        std::fill(history.begin(), history.end(), 0.0f);
+        for (size_t f0 = 0; f0 < static_cast<size_t>(kFrames); f0 += 768) {
+            const size_t available = std::min<size_t>(768, kFrames - f0);
+            std::fill(in.begin(), in.end(), 0.0f);
+            for (size_t i = 0; i < 256; ++i) in[2 * i] = history[i];
+            for (size_t i = 0; i < available; ++i) in[2 * (256 + i)] = x[f0 + i];
+            for (size_t i = 0; i < 256; ++i) history[i] = in[2 * (768 + i)];
+            Fft(in.data(), 10);
+            for (int k = 0; k < 1024; ++k) {
+                const float a = in[2 * k], b = in[2 * k + 1];
+                const float lr = left.Real(k), li = left.Imag(k), rr = right.Real(k), ri = right.Imag(k);
+                yl[2 * k + 1] = (a * lr - b * li) * (1.0f / 1024); // swapped: real part into the imaginary slot
+                yl[2 * k] = (a * li + b * lr) * (1.0f / 1024);
+                yr[2 * k + 1] = (a * rr - b * ri) * (1.0f / 1024);
+                yr[2 * k] = (a * ri + b * rr) * (1.0f / 1024);
+            }
+            Fft(yl.data(), 10);
+            Fft(yr.data(), 10);
+            for (size_t j = 0; j < available; ++j) {
+                out[2 * (f0 + j)] = 0.6f * yl[2 * (256 + j) + 1];
+                out[2 * (f0 + j) + 1] = 0.6f * yr[2 * (256 + j) + 1];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
     }
     Report(state);
 }
@@ -210,8 +265,9 @@ BENCHMARK(BM_FftwOverlapSaveLoop)->Unit(benchmark::kMillisecond)->UseRealTime()-
 #endif
 
 BENCHMARK(BM_FixedSourceLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_MovingSourceLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MovingSourceLoop)->ArgName("racing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderFixedSource)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PlainFftLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DirectConvolutionLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
