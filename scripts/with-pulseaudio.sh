@@ -39,11 +39,20 @@ start() {
   fi
   pactl set-default-sink test
   pactl set-default-source test.monitor
+  # An idle null sink renders in two-second blocks, so a stream that starts waits up to two
+  # seconds; a quiet low-latency stream keeps it running like a sound card.
+  pacat --playback --latency-msec=20 --raw --format=s16le --rate=44100 --channels=2 \
+    --client-name=keep-alive /dev/zero >/dev/null 2>&1 &
+  echo $! >"$dir/keepalive.pid"
   echo ok >"$status"
 }
 
 stop() {
   local dir=$1
+  if [ -f "$dir/keepalive.pid" ]; then
+    kill "$(cat "$dir/keepalive.pid")" 2>/dev/null || true
+    rm -f "$dir/keepalive.pid"
+  fi
   local pidfile="$dir/runtime/pid"
   [ -f "$pidfile" ] || return 0
   local pid
