@@ -30,6 +30,15 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     for (auto& registrar : cli::Registrars()) registrar(app);
 
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            std::fprintf(stderr, "velar: unknown command '%s'; see velar --help\n", argv[1]);
+            return 2;
+        }
+    }
+
     cli::TerminalProgress progress;
     ScopedStatusProgress scopedProgress(progress);
     try {

@@ -16,6 +16,7 @@ namespace velar {
 namespace {
 
 constexpr int kPiece = 2048;
+constexpr int64_t kReadRun = 512 * kPiece;
 constexpr const char* kMarkerReadFailure = "마커 읽기 실패...";
 
 class FileCloser {
@@ -189,16 +190,22 @@ bool CWaveBuffer::Load(const std::string& path, bool headerOnly)
         }
         IStatusProgress& progress = StatusProgress();
         progress.Show("Read sound file", 100, 0, 100, false);
+        m_pPeaks->Reset(); // the entries follow the reads below
         uint8_t* p = GetData();
-        int64_t done = 0;
         const int64_t total = m_nDataSize;
+        // The indicator moves once per 2048-byte piece; the bytes come in larger reads
+        // straight into the block, which is what keeps a load near the speed of a plain read.
         bool ok = true;
-        while (ok && total - done >= kPiece) {
-            ok = riff.Read(p + done, kPiece);
-            progress.SetPos(PercentBefore(done, total));
-            done += kPiece;
+        int64_t done = 0;
+        while (ok && done < total) {
+            const int64_t n = std::min<int64_t>(kReadRun, total - done);
+            ok = riff.Read(p + done, static_cast<size_t>(n));
+            for (int64_t piece = done; ok && piece + kPiece <= done + n; piece += kPiece) progress.SetPos(PercentBefore(piece, total));
+            // Runs are whole summary blocks for every format (256 frames of 1 to 4 bytes).
+            const int64_t blockBytes = static_cast<int64_t>(CWavePeakCache::kBlockFrames) * m_format.blockAlign;
+            if (ok) m_pPeaks->UpdateBlocks(static_cast<int>(done / blockBytes), static_cast<int>((done + n) / blockBytes));
+            done += n;
         }
-        if (ok && done < total) ok = riff.Read(p + done, static_cast<size_t>(total - done));
         progress.SetPos(100);
         progress.Remove();
         if (!ok) {
@@ -210,7 +217,8 @@ bool CWaveBuffer::Load(const std::string& path, bool headerOnly)
             Clear();
             return false;
         }
-        m_pPeaks->Build();
+        m_pPeaks->UpdateFrom(static_cast<int>(total / (static_cast<int64_t>(CWavePeakCache::kBlockFrames) * m_format.blockAlign)) *
+                             CWavePeakCache::kBlockFrames);
     }
     UpdateDuration();
 
@@ -308,18 +316,19 @@ bool CWaveBuffer::Save(const std::string& path, bool saveMarkers)
                  riff.WriteLE32(0) && riff.WriteLE32(0) && riff.WriteLE32(r.position);
         }
         ok = ok && riff.Close(cueStart);
+        // Labels before the text chunks: libsndfile stops reading a list at its first "ltxt".
         const int64_t listStart = ok ? riff.Open(FourCC("LIST"), FourCC("adtl")) : -1;
         ok = ok && listStart >= 0;
+        for (const auto& r : records) {
+            if (!ok) break;
+            const int64_t c = riff.Open(FourCC("labl"));
+            ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
+        }
         for (const auto& r : records) {
             if (!ok) break;
             const int64_t c = riff.Open(FourCC("ltxt"));
             ok = c >= 0 && riff.WriteLE32(r.number) && riff.WriteLE32(r.regionLength) && riff.WriteLE32(r.purpose) &&
                  riff.WriteLE32(r.countryLanguage) && riff.WriteLE32(r.dialectCodePage) && riff.Close(c);
-        }
-        for (const auto& r : records) {
-            if (!ok) break;
-            const int64_t c = riff.Open(FourCC("labl"));
-            ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
         }
         ok = ok && riff.Close(listStart);
         if (!ok) m_strError = "Write Data Failure.";

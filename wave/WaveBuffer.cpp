@@ -94,7 +94,7 @@ void CWaveBuffer::CopyFrom(const CWaveBuffer& source)
 
 int CWaveBuffer::GetSample(int channel, int frame) const
 {
-    if (frame < 0 || channel < 0 || !m_pData) return 0;
+    if (frame < 0 || channel < 0 || channel >= m_nChannels || !m_pData) return 0;
     const int64_t offset = static_cast<int64_t>(frame) * m_format.blockAlign + static_cast<int64_t>(channel) * m_nBytesPerSample;
     if (offset + m_nBytesPerSample > m_nDataSize) return 0;
     const uint8_t* p = m_pData.get() + offset;
@@ -104,7 +104,7 @@ int CWaveBuffer::GetSample(int channel, int frame) const
 
 bool CWaveBuffer::SetSample(int channel, int frame, int value)
 {
-    if (frame < 0 || channel < 0 || !m_pData) return false;
+    if (frame < 0 || channel < 0 || channel >= m_nChannels || !m_pData) return false;
     const int bits = m_format.bitsPerSample;
     const int64_t offset = static_cast<int64_t>(frame) * m_format.blockAlign + static_cast<int64_t>(bits) * channel / 8;
     if (offset + std::max(bits / 8, 1) > m_nDataSize) return false;

@@ -1,11 +1,31 @@
 // Whole-sound format conversions of CWaveBuffer: rate relabelling, bit depth, channels.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <limits>
 
+#include "base/MessageSink.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
+namespace {
+
+// A new block for a conversion, or nullptr after telling the user: the sound stays as it was.
+uint8_t* NewBlock(int64_t size, bool zeroed, std::string& error)
+{
+    uint8_t* p = nullptr;
+    if (size <= std::numeric_limits<int32_t>::max()) {
+        const size_t bytes = static_cast<size_t>(std::max<int64_t>(size, 1));
+        p = static_cast<uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    }
+    if (!p) {
+        error = "Memory Allocation Failure.";
+        ShowMessage(error);
+    }
+    return p;
+}
+
+} // namespace
 
 void CWaveBuffer::SetSampleRate(int rate)
 {
@@ -16,13 +36,15 @@ void CWaveBuffer::SetSampleRate(int rate)
     UpdateDuration();
 }
 
-void CWaveBuffer::ConvertBits(int bits)
+bool CWaveBuffer::ConvertBits(int bits)
 {
     const int oldBits = m_format.bitsPerSample;
-    if (bits == oldBits || (bits != 8 && bits != 16) || (oldBits != 8 && oldBits != 16)) return;
+    if (bits == oldBits) return true;
+    if ((bits != 8 && bits != 16) || (oldBits != 8 && oldBits != 16)) return false;
+    if (!m_pData && m_nDataSize > 0) return false; // a header without its samples
     const int64_t newSize = static_cast<int64_t>(m_nDataSize) * bits / oldBits;
-    auto* out = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(newSize, 1))));
-    if (!out) return;
+    uint8_t* out = NewBlock(newSize, false, m_strError);
+    if (!out) return false;
     const uint8_t* in = m_pData.get();
     if (oldBits == 8) {
         for (int64_t i = 0; i < m_nDataSize; ++i)
@@ -41,18 +63,21 @@ void CWaveBuffer::ConvertBits(int bits)
     SetDataSize(static_cast<int>(newSize));
     UpdateDuration();
     m_pPeaks->UpdateFrom(0);
+    return true;
 }
 
-void CWaveBuffer::ConvertChannels(int channels, int mode)
+bool CWaveBuffer::ConvertChannels(int channels, int mode)
 {
     const int oldChannels = m_format.channels;
-    if (channels == oldChannels || (channels != 1 && channels != 2) || (oldChannels != 1 && oldChannels != 2)) return;
+    if (channels == oldChannels) return true;
+    if ((channels != 1 && channels != 2) || (oldChannels != 1 && oldChannels != 2)) return false;
     const int bytes = m_nBytesPerSample;
-    if (bytes != 1 && bytes != 2) return;
+    if (bytes != 1 && bytes != 2) return false;
     const int64_t frames = m_nFrames;
+    if (!m_pData && m_nDataSize > 0) return false;
     const int64_t newSize = static_cast<int64_t>(channels) * m_nDataSize / oldChannels;
-    auto* out = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(std::max<int64_t>(newSize, 1)), 1));
-    if (!out) return;
+    uint8_t* out = NewBlock(newSize, true, m_strError);
+    if (!out) return false;
     const uint8_t* in = m_pData.get();
     const uint8_t silence8 = 0x80;
 
@@ -94,6 +119,7 @@ void CWaveBuffer::ConvertChannels(int channels, int mode)
     SetDataSize(static_cast<int>(newSize));
     UpdateDuration();
     m_pPeaks->UpdateFrom(0);
+    return true;
 }
 
 } // namespace velar

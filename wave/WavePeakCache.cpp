@@ -1,25 +1,65 @@
 #include "wave/WavePeakCache.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 
 #include "wave/WaveBuffer.h"
 
 namespace velar {
 namespace {
 
-// One pass over a run of frames of one channel, straight on the stored bytes:
-// the view asks for this after every edit, so it must not cost a call per sample.
-template <int Bytes>
-void Scan(const uint8_t* p, int stride, int frames, int& lo, int& hi)
+constexpr int kLanes = 32;
+
+// Minimum and maximum per channel over n interleaved values. Lane k of the accumulators
+// only ever sees channel k % channels (kLanes is even), and the fixed lane loop vectorises
+// into packed min/max: the summary is rebuilt after every edit and on every load.
+template <typename T>
+void ScanValues(const T* v, int n, int channels, int* lo, int* hi)
 {
-    for (int f = 0; f < frames; ++f, p += stride) {
-        int v;
-        if constexpr (Bytes == 1)
-            v = static_cast<int>(*p) - 128;
-        else
-            v = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+    T l[kLanes], h[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        l[k] = std::numeric_limits<T>::max();
+        h[k] = std::numeric_limits<T>::lowest();
+    }
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (int k = 0; k < kLanes; ++k) {
+            l[k] = v[i + k] < l[k] ? v[i + k] : l[k];
+            h[k] = v[i + k] > h[k] ? v[i + k] : h[k];
+        }
+    for (int c = 0; c < channels; ++c) {
+        lo[c] = std::numeric_limits<int>::max();
+        hi[c] = std::numeric_limits<int>::min();
+    }
+    if (i > 0)
+        for (int k = 0; k < kLanes; ++k) {
+            lo[k % channels] = std::min<int>(lo[k % channels], l[k]);
+            hi[k % channels] = std::max<int>(hi[k % channels], h[k]);
+        }
+    for (; i < n; ++i) {
+        lo[i % channels] = std::min<int>(lo[i % channels], v[i]);
+        hi[i % channels] = std::max<int>(hi[i % channels], v[i]);
+    }
+}
+
+void ScanBlock(const uint8_t* p, int frames, int bytes, int channels, int* lo, int* hi)
+{
+    const int n = frames * channels;
+    if (bytes == 1) {
+        ScanValues(p, n, channels, lo, hi);
+        for (int c = 0; c < channels; ++c) {
+            lo[c] -= 128;
+            hi[c] -= 128;
+        }
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        ScanValues(reinterpret_cast<const int16_t*>(p), n, channels, lo, hi);
+    } else {
+        int16_t v[CWavePeakCache::kBlockFrames * 2];
+        for (int i = 0; i < n; ++i) v[i] = static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+        ScanValues(v, n, channels, lo, hi);
     }
 }
 
@@ -29,12 +69,23 @@ int CWavePeakCache::GetBlockCount() const { return m_sound.GetFrameCount() / kBl
 
 void CWavePeakCache::Build()
 {
-    for (auto& a : m_min) a.clear();
-    for (auto& a : m_max) a.clear();
+    Reset();
     UpdateFrom(0);
 }
 
+void CWavePeakCache::Reset()
+{
+    for (auto& a : m_min) a.clear();
+    for (auto& a : m_max) a.clear();
+}
+
 void CWavePeakCache::UpdateFrom(int frame)
+{
+    const int frames = m_sound.GetFrameCount();
+    UpdateBlocks(std::clamp(frame, 0, frames) / kBlockFrames, frames / kBlockFrames + 1);
+}
+
+void CWavePeakCache::UpdateBlocks(int firstBlock, int endBlock)
 {
     const int frames = m_sound.GetFrameCount();
     const int blocks = frames / kBlockFrames + 1;
@@ -42,7 +93,7 @@ void CWavePeakCache::UpdateFrom(int frame)
     const int bytes = m_sound.GetBytesPerSample();
     const int stride = m_sound.GetBlockAlign();
     const uint8_t* data = m_sound.GetData();
-    const int first = std::clamp(frame, 0, frames) / kBlockFrames;
+    const bool readable = data && (bytes == 1 || bytes == 2) && stride == bytes * channels;
 
     for (int c = 0; c < 2; ++c) {
         if (static_cast<int>(m_min[c].size()) < blocks) {
@@ -50,24 +101,19 @@ void CWavePeakCache::UpdateFrom(int frame)
             m_max[c].resize(static_cast<size_t>(blocks), 0);
         }
     }
-    for (int c = 0; c < channels; ++c) {
-        for (int b = first; b < blocks; ++b) {
-            const int start = b * kBlockFrames;
-            const int count = std::min(kBlockFrames, frames - start);
-            int lo = 0xFFFF, hi = 0;
-            if (count > 0 && data && (bytes == 1 || bytes == 2)) {
-                lo = 1 << 20;
-                hi = -(1 << 20);
-                const uint8_t* p = data + static_cast<int64_t>(start) * stride + c * bytes;
-                if (bytes == 1)
-                    Scan<1>(p, stride, count, lo, hi);
-                else
-                    Scan<2>(p, stride, count, lo, hi);
-            } else if (count > 0) {
-                lo = hi = 0;
-            }
-            m_min[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(lo));
-            m_max[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(hi));
+    endBlock = std::min(endBlock, blocks);
+    for (int b = std::max(firstBlock, 0); b < endBlock; ++b) {
+        const int start = b * kBlockFrames;
+        const int count = std::min(kBlockFrames, frames - start);
+        int lo[2] = {0xFFFF, 0xFFFF}, hi[2] = {0, 0}; // an entry that covers no frame
+        if (count > 0 && readable) {
+            ScanBlock(data + static_cast<int64_t>(start) * stride, count, bytes, channels, lo, hi);
+        } else if (count > 0) {
+            lo[0] = lo[1] = hi[0] = hi[1] = 0;
+        }
+        for (int c = 0; c < channels; ++c) {
+            m_min[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(lo[c]));
+            m_max[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(hi[c]));
         }
     }
 }

@@ -17,9 +17,14 @@ public:
 
     /// Fills every entry from frame 0.
     void Build();
+    /// Forgets every entry.
+    void Reset();
     /// Recomputes the entries from block frame ÷ 256 to the last block, growing the arrays
     /// where the sound grew; entries beyond the last block are left as they are.
     void UpdateFrom(int frame);
+    /// Recomputes entries firstBlock … endBlock − 1 only (the loader fills the summary while
+    /// the bytes it just read are still in the cache).
+    void UpdateBlocks(int firstBlock, int endBlock);
 
     /// Stored words of a block, read as signed values; 0 for a block never computed.
     int16_t GetMin(int channel, int block) const;

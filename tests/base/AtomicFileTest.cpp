@@ -1,1 +1,122 @@
+// A failed write never touches the file it would replace: unwritable folders, full disks.
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/AtomicFile.h"
+#include "tests/support/TestSupport.h"
+#include "wave/WaveBuffer.h"
+
+using namespace velar;
+using namespace velar::test;
+
+namespace {
+
+
+int EntriesIn(const std::string& dir) { return std::stoi(RunCommand("ls -A " + Quote(dir) + " | wc -l").output); }
+
+// A small tmpfs of our own, when the test may mount one (root in a namespace that allows it).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& where, const char* options) : m_where(where)
+    {
+        mkdir(where.c_str(), 0755);
+        m_mounted = geteuid() == 0 && mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted) umount(m_where.c_str());
+    }
+    bool Mounted() const { return m_mounted; }
+    bool MakeReadOnly() { return mount(nullptr, m_where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_where;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+TEST(AtomicFile, CommitReplacesAndAbandonLeavesNothing)
+{
+    TempDir dir;
+    const std::string path = dir / "f.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "old"));
+    chmod(path.c_str(), 0640);
+    {
+        AtomicFileWriter w(path);
+        ASSERT_TRUE(w.Open());
+        std::fputs("half", w.File());
+        EXPECT_EQ(ReadText(path), "old") << "nothing shows before the commit";
+    }
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1) << "an abandoned temporary file is removed";
+
+    ASSERT_TRUE(WriteWholeFile(path, "new"));
+    EXPECT_EQ(ReadText(path), "new");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+
+    // Through a symbolic link, the file it names is updated and the link stays.
+    const std::string link = dir / "link.txt";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteWholeFile(link, "via link"));
+    EXPECT_EQ(ReadText(path), "via link");
+    struct stat lst {};
+    ASSERT_EQ(lstat(link.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+}
+
+TEST(AtomicFile, SaveIntoAnUnwritableFolderKeepsTheOriginal)
+{
+    TempDir dir;
+    CWaveBuffer original;
+    ASSERT_TRUE(original.Create(1, 16, 8000, 100));
+    for (int f = 0; f < 100; ++f) original.SetSample(0, f, f);
+    const std::string folder = dir / "locked";
+    SmallFileSystem fs(folder, "size=1m");
+    if (!fs.Mounted()) mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/sound.wav";
+    ASSERT_TRUE(original.Save(path));
+    const auto before = ReadBytes(path);
+
+    if (fs.Mounted()) {
+        ASSERT_TRUE(fs.MakeReadOnly());
+    } else {
+        if (geteuid() == 0) GTEST_SKIP() << "running as root without a tmpfs to make read-only: permissions cannot lock a folder";
+        chmod(folder.c_str(), 0555);
+    }
+    CWaveBuffer changed;
+    ASSERT_TRUE(changed.Create(2, 16, 8000, 1000));
+    EXPECT_FALSE(changed.Save(path));
+    EXPECT_EQ(changed.GetError(), "File Open Failure.");
+    EXPECT_EQ(ReadBytes(path), before);
+    chmod(folder.c_str(), 0755);
+}
+
+TEST(AtomicFile, SaveOntoAFullFileSystemKeepsTheOriginal)
+{
+    TempDir dir;
+    const std::string folder = dir / "small";
+    SmallFileSystem fs(folder, "size=256k");
+    if (!fs.Mounted()) GTEST_SKIP() << "needs root and a mountable tmpfs to fill a file system";
+    CWaveBuffer original;
+    ASSERT_TRUE(original.Create(1, 16, 8000, 40000));
+    for (int f = 0; f < 40000; ++f) original.SetSample(0, f, f % 1000);
+    const std::string path = folder + "/sound.wav";
+    ASSERT_TRUE(original.Save(path));
+    const auto before = ReadBytes(path);
+
+    CWaveBuffer bigger;
+    ASSERT_TRUE(bigger.Create(2, 16, 44100, 100000)); // 400 kB: more than the disk holds
+    for (int f = 0; f < 100000; ++f) bigger.SetSample(0, f, 1);
+    bigger.SetModified(true);
+    EXPECT_FALSE(bigger.Save(path));
+    EXPECT_EQ(bigger.GetError(), "Write Data Failure.");
+    EXPECT_TRUE(bigger.IsModified());
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(EntriesIn(folder), 1) << "the temporary file is gone";
+}

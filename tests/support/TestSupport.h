@@ -78,6 +78,8 @@ struct ToolResult {
 
 /// Runs a shell command line (tests only build it from fixed texts and temp paths).
 ToolResult Run(const std::string& commandLine);
+/// The same under a name that a TEST body's own Run() does not hide.
+inline ToolResult RunCommand(const std::string& commandLine) { return Run(commandLine); }
 /// True when the program is on PATH.
 bool HaveTool(const std::string& program);
 /// Quotes a path for the shell.
@@ -86,6 +88,7 @@ std::string Quote(const std::string& s);
 ToolResult RunPython(const std::string& code, const std::vector<std::string>& args = {});
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Little-endian or big-endian byte builder for crafted files.

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+
+#include "wave/WaveBuffer.h"
+#include "wave/WaveFormat.h"
+
+namespace velar {
+
+/// The clipboard store: the wave most recently read from the clipboard, shared by every
+/// document, kept until the next read replaces it. Reading and writing the platform clipboard
+/// is done elsewhere; this holds the format, the size and (when they were read) the samples,
+/// and converts them to a target sound's format before a paste.
+///
+/// Only waves the program can paste are taken: PCM, 1 or 2 channels, 8 or 16 bits, a block
+/// align that matches, whole frames. A store that holds only a format (the Clipboard Contents
+/// dialog reads no samples) is valid but has no data.
+class ClipWave {
+public:
+    ClipWave() = default;
+    ClipWave(const ClipWave&) = delete;
+    ClipWave& operator=(const ClipWave&) = delete;
+
+    /// The store of the whole program.
+    static ClipWave& Instance();
+
+    /// Takes a wave: its format, dataSize bytes of samples, and the samples themselves unless
+    /// samples is nullptr. A trailing partial frame is dropped. Nothing changes (false) when
+    /// dataSize holds no whole frame or the format is one the program cannot paste.
+    bool Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* samples);
+    /// Forgets everything; not valid afterwards.
+    void Reset();
+
+    bool IsValid() const { return m_bValid; }
+    bool HasData() const { return m_wave.HasData(); }
+    uint32_t GetSamplesPerSec() const { return m_nSamplesPerSec; }
+    int GetBytesPerSample() const { return m_nBytesPerSample; }
+    int GetBitsPerSample() const { return m_nBitsPerSample; }
+    uint32_t GetAvgBytesPerSec() const { return m_nAvgBytesPerSec; }
+    int GetChannels() const { return m_nChannels; }
+    int GetBlockAlign() const { return m_nBlockAlign; }
+    /// Bytes of sample data (whole frames).
+    uint32_t GetDataSize() const { return m_nDataSize; }
+    /// The samples, laid out as in a sound; nullptr when only the format was read.
+    const uint8_t* GetData() const { return HasData() ? m_wave.GetData() : nullptr; }
+    /// The samples as a sound of the store's format (empty when only the format was read).
+    const CWaveBuffer& GetWave() const { return m_wave; }
+
+    // The conversions of a sound, applied to the store (the samples are relabelled for a new
+    // rate, not resampled). The byte rate follows every change.
+    void SetSampleRate(int rate);
+    /// 8 ↔ 16 bits per sample.
+    void ConvertBits(int bits);
+    /// 1 ↔ 2 channels; mode 0 left, 1 right, 2 both (mono → stereo) or mix (stereo → mono).
+    void ConvertChannels(int channels, int mode);
+
+private:
+    void TakeFormatOfWave();
+
+    bool m_bValid = false;
+    uint32_t m_nSamplesPerSec = 0;
+    int m_nBytesPerSample = 0;
+    int m_nBitsPerSample = 0;
+    uint32_t m_nAvgBytesPerSec = 0;
+    int m_nChannels = 0;
+    int m_nBlockAlign = 0;
+    uint32_t m_nDataSize = 0;
+    CWaveBuffer m_wave; ///< the samples when they were read; the conversions are the sound's own
+};
+
+} // namespace velar

@@ -1,0 +1,210 @@
+#include "document/SoundDoc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "document/DocumentHost.h"
+#include "document/DocumentView.h"
+
+namespace velar {
+namespace {
+
+// A processed value as the sound stores it: truncated toward zero and held to the 16-bit
+// range. Values beyond it are kept at the limit rather than wrapped, which would turn an
+// overshoot into a full-scale click of the opposite sign.
+int StoredValue(float v)
+{
+    if (std::isnan(v)) return 0;
+    const float t = std::trunc(v);
+    if (t >= 32767.0f) return 32767;
+    if (t <= -32768.0f) return -32768;
+    return static_cast<int>(t);
+}
+
+bool CanRead(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+std::string DocumentExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return {};
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+CSoundDoc::CSoundDoc() : m_sound(std::make_unique<CDocSound>()), m_preview(std::make_unique<CDocSound>())
+{
+    ReadOptions();
+}
+
+CSoundDoc::~CSoundDoc() = default;
+
+void CSoundDoc::ReadOptions()
+{
+    m_switches.Read();
+}
+
+void CSoundDoc::SetPathName(const std::string& path)
+{
+    m_strPathName = path;
+    const size_t slash = path.find_last_of('/');
+    m_strTitle = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void CSoundDoc::InvalidateView()
+{
+    if (m_pFirstView) m_pFirstView->InvalidateView();
+}
+
+bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
+{
+    if (!format) return true;
+    if (!m_sound->Create(format->channels, format->bitsPerSample, format->samplesPerSec, 0)) return false;
+    m_sound->Peaks().UpdateFrom(0);
+    return true;
+}
+
+bool CSoundDoc::OnOpenDocument(const std::string& path)
+{
+    if (!CanRead(path)) {
+        ShowMessage(Format("Cannot open the file %s.", path.c_str()));
+        return false;
+    }
+    const std::string ext = DocumentExtension(path);
+    bool ok = false;
+    if (ext == ".WAV") {
+        ok = m_sound->Probe(path) && m_sound->Load(path);
+    } else {
+        // AU and AIFF files open once their readers are in.
+        ok = false;
+    }
+    if (!ok) return false;
+    m_sound->SetModified(false);
+
+    if (m_switches.openAndMaximize && m_pFirstView) m_pFirstView->MaximizeFrame();
+    if (m_switches.openAndPlay) {
+        if (m_pHost) m_pHost->StopActivePlayback();
+        PlayWhole(*m_sound);
+    }
+    return true;
+}
+
+bool CSoundDoc::OnSaveDocument(const std::string& path)
+{
+    const std::string ext = DocumentExtension(path);
+    bool ok = false;
+    if (ext == ".WAV") ok = m_sound->Save(path, m_switches.saveMarkers != 0);
+    // A failed save leaves the modified mark; saying so keeps the user from trusting a file
+    // that was never written.
+    if (!ok) {
+        const std::string& reason = m_sound->GetError();
+        if (ext != ".WAV")
+            ShowMessage(Format("Cannot save %s: the name must end in .wav.", path.c_str()));
+        else
+            ShowMessage(Format("Cannot save %s.%s%s", path.c_str(), reason.empty() ? "" : "\n", reason.c_str()));
+    }
+    return ok;
+}
+
+bool CSoundDoc::SaveAs(std::string path, int channels, int bitsPerSample, bool saveMarkers)
+{
+    m_switches.saveMarkers = saveMarkers ? 1 : 0;
+    if (DocumentExtension(path).empty()) path += ".WAV";
+    if (channels != m_sound->GetChannels()) m_sound->ConvertChannels(channels, 2);
+    if (bitsPerSample != m_sound->GetBitsPerSample()) m_sound->ConvertBits(bitsPerSample);
+    const std::string soundPath = m_sound->GetPathName();
+    const bool ok = OnSaveDocument(path);
+    // The sound keeps naming the document's file, not the copy.
+    m_sound->SetPathName(soundPath);
+    return ok;
+}
+
+void CSoundDoc::OnCloseDocument()
+{
+    // Playback and recording stop here once the sound can play.
+}
+
+void CSoundDoc::StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels)
+{
+    if (frames <= 0 || values.size() < static_cast<size_t>(frames) * static_cast<size_t>(channels)) return;
+    for (int i = 0; i < frames; ++i) {
+        if (channels == 1) {
+            target.SetSample(0, firstFrame + i, StoredValue(values[static_cast<size_t>(i)]));
+        } else {
+            target.SetSample(0, firstFrame + i, StoredValue(values[2 * static_cast<size_t>(i)]));
+            target.SetSample(1, firstFrame + i, StoredValue(values[2 * static_cast<size_t>(i) + 1]));
+        }
+    }
+}
+
+void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16)
+{
+    int start = 0;
+    int length = m_sound->GetFrameCount();
+    if (m_pFirstView && m_pFirstView->GetSelStart() != m_pFirstView->GetSelEnd()) {
+        start = m_pFirstView->GetSelStart();
+        length = m_pFirstView->GetSelEnd() - start;
+    }
+    const int channels = stereo16 ? 2 : m_sound->GetChannels();
+    const int frames = count != 0 ? count / channels : m_sound->GetFrameCount();
+    if (frames == length) StorePairs(*m_sound, values, start, frames, channels);
+    if (play) PlayWhole(*m_sound);
+    m_sound->SetModified(true);
+}
+
+void CSoundDoc::MakePreview(std::span<const float> values, bool play, int frames, bool stereo16)
+{
+    const int channels = stereo16 ? 2 : m_sound->GetChannels();
+    const int bits = stereo16 ? 16 : m_sound->GetBitsPerSample();
+    if (!m_preview->Create(channels, bits, m_sound->GetRate(), frames)) return;
+    StorePairs(*m_preview, values, 0, frames, channels);
+    if (play) PlayWhole(*m_preview);
+}
+
+void CSoundDoc::PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16)
+{
+    const int channels = stereo16 ? 2 : m_sound->GetChannels();
+    MakePreview(values, play, count != 0 ? count / channels : m_sound->GetFrameCount(), stereo16);
+}
+
+void CSoundDoc::PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16)
+{
+    const int own = std::max(1, m_sound->GetChannels());
+    MakePreview(values, play, count != 0 ? count / own : m_sound->GetFrameCount(), stereo16);
+}
+
+CSoundDoc* CSoundDoc::OpenPreviewAsNewDocument(const std::string& prefix, int number)
+{
+    if (!m_pHost) return nullptr;
+    auto doc = std::make_unique<CSoundDoc>();
+    doc->Sound().CopyFrom(*m_preview);
+    if (doc->Sound().GetFrameCount() != m_preview->GetFrameCount()) {
+        ShowMessage("Memory Allocation Failure.");
+        return nullptr;
+    }
+    doc->Sound().Peaks().Build();
+    doc->SetTitle(prefix + std::to_string(number));
+    doc->SetSoundModified(true);
+    return m_pHost->AdoptDocument(std::move(doc));
+}
+
+void CSoundDoc::PlayWhole(CDocSound&)
+{
+    // Playback arrives with the device engine.
+}
+
+} // namespace velar

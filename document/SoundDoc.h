@@ -1,0 +1,117 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+
+#include "document/DocumentSwitches.h"
+#include "wave/WaveBuffer.h"
+
+namespace velar {
+
+class IDocumentHost;
+class IDocumentView;
+
+/// The class of a document's two sounds.
+using CDocSound = CWaveBuffer;
+
+/// The format the "New" dialog asks for.
+struct NewSoundFormat {
+    int channels = 1;          ///< 1 or 2
+    int bitsPerSample = 8;     ///< 8 or 16
+    int samplesPerSec = 44100;
+};
+
+/// One open sound: the sound and its preview sound, the nine switches of Options.ini, the
+/// choice of reader and writer by the file name's extension, and the write-back operations
+/// through which effects and 3D rendering put processed samples into the sound. Window-free:
+/// the windows reach it through IDocumentView (its first view) and IDocumentHost (the
+/// application, which gives new documents their windows).
+class CSoundDoc {
+public:
+    /// Reads the switches and device settings, as every new document does.
+    CSoundDoc();
+    virtual ~CSoundDoc();
+    CSoundDoc(const CSoundDoc&) = delete;
+    CSoundDoc& operator=(const CSoundDoc&) = delete;
+
+    CDocSound& Sound() { return *m_sound; }
+    const CDocSound& Sound() const { return *m_sound; }
+    CDocSound& Preview() { return *m_preview; }
+    const CDocSound& Preview() const { return *m_preview; }
+
+    CDocumentSwitches& Switches() { return m_switches; }
+    const CDocumentSwitches& Switches() const { return m_switches; }
+    /// Reads "__SOUND_WAVE_OPTIONS" (for the sound, not the preview) and the nine switches again.
+    void ReadOptions();
+
+    // --- title, path, modified state -------------------------------------------------------
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(const std::string& title) { m_strTitle = title; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    /// Sets the path and makes its file name the title.
+    void SetPathName(const std::string& path);
+    /// The sound's modified mark is the one that counts.
+    bool IsModified() const { return m_sound->IsModified(); }
+    void SetSoundModified(bool modified) { m_sound->SetModified(modified); }
+
+    // --- views and the host --------------------------------------------------------------------
+    void SetHost(IDocumentHost* host) { m_pHost = host; }
+    IDocumentHost* GetHost() const { return m_pHost; }
+    /// The view the selection is taken from (the first one attached), or nullptr.
+    void SetFirstView(IDocumentView* view) { m_pFirstView = view; }
+    IDocumentView* GetFirstView() const { return m_pFirstView; }
+    /// Repaints the first view.
+    void InvalidateView();
+
+    // --- the framework's steps -----------------------------------------------------------------
+    /// A new document: an empty sound of the given format, or with none (not the New
+    /// command) an empty sound without format.
+    bool OnNewDocument(const NewSoundFormat* format);
+    /// Reads the file with the reader its extension names; false, without a message of its
+    /// own, for other extensions and when the reader fails (the reader shows its message).
+    bool OnOpenDocument(const std::string& path);
+    /// Writes the sound with the writer its extension names; a failure is shown.
+    bool OnSaveDocument(const std::string& path);
+    /// Save As after the name was chosen: ".WAV" appended when the name has no extension,
+    /// the sound converted to the channels and bits chosen (no undo step), then saved under
+    /// that name. The document's title and path stay. Returns the save's result.
+    bool SaveAs(std::string path, int channels, int bitsPerSample, bool saveMarkers);
+    /// Stops playback or recording before the document goes.
+    void OnCloseDocument();
+
+    // --- write-back ------------------------------------------------------------------------------
+    /// Puts processed values into the selection of the sound (the whole sound when empty).
+    /// count values (0: the selection's frame count × channels); with stereo16 the values are
+    /// pairs for two 16-bit channels. Nothing is written unless the frames match the selection.
+    /// The sound is marked modified either way.
+    void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16);
+    /// Makes the preview sound from the values: frames = count ÷ channels.
+    void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16);
+    /// The same with frames = count ÷ the sound's own channels (stereo frames of a mono sound).
+    void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16);
+    /// A new document holding a copy of the preview sound, titled prefix + number, marked
+    /// modified and handed to the host for its window. Returns it, or nullptr.
+    CSoundDoc* OpenPreviewAsNewDocument(const std::string& prefix, int number);
+
+    /// The File Properties page last closed with OK.
+    int m_nPropertyPage = 0;
+
+private:
+    void StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels);
+    void MakePreview(std::span<const float> values, bool play, int frames, bool stereo16);
+    void PlayWhole(CDocSound& sound);
+
+    std::unique_ptr<CDocSound> m_sound;
+    std::unique_ptr<CDocSound> m_preview;
+    CDocumentSwitches m_switches;
+    std::string m_strTitle;
+    std::string m_strPathName;
+    IDocumentHost* m_pHost = nullptr;
+    IDocumentView* m_pFirstView = nullptr;
+};
+
+/// The extension of a path as the document reads it: from the last "." of the file name (a
+/// dot in a folder name does not count), upper case, with the dot; empty when there is none.
+std::string DocumentExtension(const std::string& path);
+
+} // namespace velar

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <cstddef>
+
+#include "base/ProgressReporter.h"
+#include "spatial/SourceDirection.h"
+#include "spatial/SourcePath.h"
+
+namespace velar {
+
+class CWaveBuffer;
+class ISpatialDocument;
+class IRenderProgressFactory;
+
+/// A selection resolved for rendering: count frames from startFrame.
+struct RenderRange {
+    int startFrame = 0;
+    int frameCount = 0;
+};
+
+/// The document's selection as the rendering reads it: an empty selection is the whole sound;
+/// a selection reaching outside the sound is cut to it.
+RenderRange ResolveRenderRange(const ISpatialDocument& document);
+
+/// Longest selection a rendering takes (its result holds two floats per frame).
+inline constexpr int kMaxRenderFrames = 0x3FFFFFFF;
+
+/// Renders the selection's first channel from a fixed position into result (2·count values,
+/// interleaved left ear, right ear): the convolution with the direction's two responses times
+/// the distance gain, aligned with the input (no delay) and cut at the selection's end. Reports
+/// percent and checks for cancel after every block of 768 frames; false when cancelled, the
+/// frames not rendered then set to zero.
+bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePosition& position, float* result,
+                       IProgressReporter& progress);
+
+/// The same for a source moving along a path (at least two points). The position is taken
+/// again at the start of every block; the responses are exchanged, with a linear cross-fade
+/// over that block, when ShouldExchangeResponses says so, and the gain glides linearly from
+/// one block's position to the next.
+bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePath& path, float* result,
+                        IProgressReporter& progress);
+
+/// Brings a result to the sound's scale and hands it to the document. A result for a 16-bit
+/// (new or preview) sound from an 8-bit sound is raised to the 16-bit scale; peaks beyond
+/// full scale are lowered to it, quiet results are left alone. Then: a stereo sound gets it in
+/// its selection (applyToSound) or as its preview; a mono sound's result becomes the preview,
+/// a new stereo 16-bit sound, in either mode.
+/// values holds 2·count floats, count being the selection's length.
+void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
+
+/// Renders the document's selection from a fixed position and hands the result over, played
+/// when playResult is set. Shows title on the progress. A cancelled rendering still hands its
+/// partial result over. False only when nothing could be rendered (not enough memory, a
+/// selection too long), after a message.
+bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
+                       bool playResult, IRenderProgressFactory& progress);
+
+/// The same along a path; the result is never played here (the caller starts playback).
+/// A path of fewer than two points is refused with kTooFewPathPointsText.
+bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, const std::string& title, bool applyToSound,
+                        bool playResult, IRenderProgressFactory& progress);
+
+} // namespace velar

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+namespace velar {
+
+class CWaveBuffer;
+
+/// The document as the 3D engine sees it: the sound and its selection to read, and the
+/// write-back operations that take the result. The editor's CSoundDoc implements it; so does
+/// CBufferSpatialDocument for the command-line tool and the tests.
+///
+/// Values are 32-bit floats on the 16-bit scale; the document truncates each toward zero to a
+/// 16-bit sample. With stereo16 set, the values are stereo pairs (left, right) for a two-channel
+/// 16-bit result, whatever the sound's own format.
+class ISpatialDocument {
+public:
+    virtual ~ISpatialDocument() = default;
+
+    /// The sound the selection belongs to.
+    virtual const CWaveBuffer& Sound() const = 0;
+    /// The selection in frames, start ≤ end; start = end means the whole sound.
+    virtual void GetSelection(int& startFrame, int& endFrame) const = 0;
+
+    /// Replaces the selection of the sound with count values (count ÷ channels frames; nothing
+    /// is written unless that equals the selection's length), plays the sound when play is
+    /// set, and marks the sound modified.
+    virtual void WriteFloatPairs(const float* values, bool play, int count, bool stereo16) = 0;
+    /// Makes the preview sound from count values (count ÷ channels frames) at the sound's rate.
+    virtual void PreviewFloatPairs(const float* values, bool play, int count, bool stereo16) = 0;
+    /// As PreviewFloatPairs, but count is the number of frames of the sound's own channel
+    /// count: with stereo16 on a mono sound, the number of stereo frames.
+    virtual void PreviewFloatFrames(const float* values, bool play, int count, bool stereo16) = 0;
+    /// Opens the preview sound as a new sound titled prefix + number, marked modified.
+    virtual void OpenPreviewAsNewDocument(const std::string& prefix, int number) = 0;
+};
+
+} // namespace velar

@@ -1,0 +1,191 @@
+// velar spatialize end to end: inputs made by sox, outputs read back by sox and Python.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "tests/support/TestSupport.h"
+
+namespace velar {
+namespace {
+
+using test::Quote;
+
+class Spatialize : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::HaveTool("sox") || !test::HaveTool("soxi")) GTEST_SKIP() << "sox is not installed";
+    }
+
+    // A second of sound made by sox; "synth" arguments as sox takes them.
+    std::string Make(const std::string& name, const std::string& format, const std::string& synth)
+    {
+        const std::string path = m_dir / name;
+        const auto r = test::Run("sox -D -n -r 44100 " + format + " " + Quote(path) + " synth 1 " + synth);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return path;
+    }
+
+    test::ToolResult Velar(const std::string& args) { return test::Run(Quote(test::VelarTool()) + " spatialize " + args); }
+
+    std::string Soxi(const std::string& flag, const std::string& path)
+    {
+        auto r = test::Run("soxi " + flag + " " + Quote(path));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        while (!r.output.empty() && std::isspace(static_cast<unsigned char>(r.output.back()))) r.output.pop_back();
+        return r.output;
+    }
+
+    // RMS level (0…1) of one channel (1 left, 2 right) over [from, from + seconds), as sox measures it.
+    double Rms(const std::string& path, int channel, double from = 0, double seconds = 0)
+    {
+        std::string trim = seconds > 0 ? " trim " + std::to_string(from) + " " + std::to_string(seconds) : "";
+        const auto r = test::Run("sox " + Quote(path) + " -n" + trim + " remix " + std::to_string(channel) + " stat");
+        std::smatch m;
+        const std::regex rms("RMS +amplitude: +([0-9.eE+-]+)");
+        if (r.exitCode != 0 || !std::regex_search(r.output, m, rms)) {
+            ADD_FAILURE() << r.output;
+            return -1;
+        }
+        return std::stod(m[1]);
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(Spatialize, MonoBecomesStereoSixteenBitHeardFromTheBall)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "noise vol 0.3");
+    struct Case {
+        const char* args;
+        int louder; // 1 left, 2 right, 0 neither
+    };
+    for (const Case& c : {Case{"--ball 14", 1}, Case{"--ball 13", 2}, Case{"--ball 5", 0}, Case{"--position -1,0.2,0.5", 1}}) {
+        SCOPED_TRACE(c.args);
+        const std::string out = m_dir / "out.wav";
+        const auto r = Velar(Quote(in) + " " + Quote(out) + " " + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(Soxi("-c", out), "2");
+        EXPECT_EQ(Soxi("-b", out), "16");
+        EXPECT_EQ(Soxi("-r", out), "44100");
+        EXPECT_EQ(Soxi("-s", out), "44100");
+        const double left = Rms(out, 1), right = Rms(out, 2);
+        EXPECT_GT(left + right, 0.02);
+        if (c.louder == 1) {
+            EXPECT_GT(left, 2 * right);
+        } else if (c.louder == 2) {
+            EXPECT_GT(right, 2 * left);
+        } else {
+            EXPECT_NEAR(left / right, 1.0, 0.2);
+        }
+    }
+}
+
+TEST_F(Spatialize, TwiceTheDistanceIsHalfTheLevel)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "noise vol 0.3");
+    const std::string near = m_dir / "near.wav", far = m_dir / "far.wav";
+    ASSERT_EQ(Velar(Quote(in) + " " + Quote(near) + " --position 0,1,0").exitCode, 0);
+    ASSERT_EQ(Velar(Quote(in) + " " + Quote(far) + " --position 0,2,0").exitCode, 0);
+    for (int channel : {1, 2}) EXPECT_NEAR(Rms(far, channel) / Rms(near, channel), 0.5, 0.01);
+}
+
+TEST_F(Spatialize, OptionsMayStandBeforeOrAfterTheFiles)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "sine 300 vol 0.4");
+    const std::string a = m_dir / "a.wav", b = m_dir / "b.wav";
+    ASSERT_EQ(Velar("--ball 9 --frames 20000 " + Quote(in) + " " + Quote(a)).exitCode, 0);
+    ASSERT_EQ(Velar(Quote(in) + " --frames 20000 " + Quote(b) + " --ball 9").exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(a), test::ReadBytes(b));
+    EXPECT_EQ(Soxi("-s", a), "20000");
+}
+
+TEST_F(Spatialize, StereoChangesOnlyTheSelectionInPlace)
+{
+    const std::string in = Make("stereo.wav", "-c 2 -b 16", "whitenoise vol 0.4");
+    const std::string out = m_dir / "out.wav";
+    const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 13 --start 10000 --frames 20000");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Soxi("-c", out), "2");
+    EXPECT_EQ(Soxi("-s", out), "44100");
+    // Frame by frame with Python's wave module: untouched outside [10000, 30000), changed inside.
+    const auto check = test::RunPython(R"(
+import sys, wave
+a = wave.open(sys.argv[1]); b = wave.open(sys.argv[2])
+x = a.readframes(a.getnframes()); y = b.readframes(b.getnframes())
+w = 4
+print(x[:10000*w] == y[:10000*w], x[30000*w:] == y[30000*w:], x[10000*w:30000*w] != y[10000*w:30000*w])
+)", {in, out});
+    EXPECT_EQ(check.output, "True True True\n");
+    // The source is on the right, so the right channel of the selection is the louder one.
+    EXPECT_GT(Rms(out, 2, 0.3, 0.3), 2 * Rms(out, 1, 0.3, 0.3));
+}
+
+TEST_F(Spatialize, MovingFromRightToLeft)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "noise vol 0.3");
+    for (const char* args : {"--from-ball 13 --to-ball 14", "--path '1,0,0; 0,1,0; -1,0,0'"}) {
+        SCOPED_TRACE(args);
+        const std::string out = m_dir / "moving.wav";
+        const auto r = Velar(Quote(in) + " " + Quote(out) + " " + args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(Soxi("-c", out), "2");
+        EXPECT_EQ(Soxi("-s", out), "44100");
+        EXPECT_GT(Rms(out, 2, 0, 0.1), 2 * Rms(out, 1, 0, 0.1));
+        EXPECT_GT(Rms(out, 1, 0.9, 0.1), 2 * Rms(out, 2, 0.9, 0.1));
+    }
+}
+
+TEST_F(Spatialize, EightBitMonoComesOutSixteenBitWithinFullScale)
+{
+    const std::string in = Make("eight.wav", "-c 1 -b 8 -e unsigned-integer", "square 200 vol 1");
+    const std::string out = m_dir / "out.wav";
+    const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 11");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Soxi("-b", out), "16");
+    const auto peak = test::RunPython(R"(
+import sys, wave, array
+w = wave.open(sys.argv[1]); s = array.array('h', w.readframes(w.getnframes()))
+print(max(abs(v) for v in s))
+)", {out});
+    const int loudest = std::stoi(peak.output);
+    EXPECT_LE(loudest, 32767);
+    EXPECT_GT(loudest, 20000); // raised from the 8-bit scale
+}
+
+TEST_F(Spatialize, BadRequestsFailClearlyAndLeaveTheOutputAlone)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "sine 300 vol 0.4");
+    const std::string out = m_dir / "out.wav";
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--path '1,0,0'", "A moving source needs at least two points."},
+        {"--position 1,nan,0", "not a position"},
+        {"--position 1,2", "not a position"},
+        {"--position 1,2,zero", "not a position"},
+        {"", "give one source"},
+        {"--ball 3 --position 1,0,0", "give one source"},
+        {"--from-ball 3", "go together"},
+        {"--ball 27", "--ball"},
+        {"--ball 5 --start 40000 --frames 10000", "past the end"},
+        {"--ball 5 --start 44100", "no frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        test::WriteBytes(out, {'k', 'e', 'e', 'p'});
+        const auto r = Velar(Quote(in) + " " + Quote(out) + " " + c.args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    }
+    const auto missing = Velar(Quote(m_dir / "none.wav") + " " + Quote(out) + " --ball 1");
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+} // namespace
+} // namespace velar

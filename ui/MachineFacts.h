@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace velar {
+
+/// Facts about the machine the about box shows.
+namespace MachineFacts {
+
+/// Physical memory in bytes from /proc/meminfo (MemTotal); 0 when it cannot be read.
+uint64_t PhysicalMemoryBytes();
+/// Free space of the current folder's file system in bytes, and that file system's mount
+/// point; false when it cannot be read.
+bool FreeDiskBytes(uint64_t& bytes, std::string& mountPoint);
+
+/// "%d.%03d MBytes": whole megabytes and thousandths of a megabyte.
+std::string MemoryText(uint64_t bytes);
+/// " %s: Available Disk Space %llu KBytes" with the mount point, or "Not Available Disk".
+std::string DiskText(bool known, uint64_t bytes, const std::string& mountPoint);
+
+} // namespace MachineFacts
+} // namespace velar

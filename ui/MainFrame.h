@@ -1,0 +1,99 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <memory>
+
+#include "ui/CommandTarget.h"
+#include "ui/LogoWindow.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace velar {
+
+class CChildFrame;
+class CCommandSet;
+class CMainStatusBar;
+class CPlayMeterBar;
+class CSoundApp;
+class CStatusBarProgress;
+
+/// The main window "Velar Studio": the area of child windows, the six toolbars, the status
+/// bar with its format panes, the "Play Meter" bar and the logo at start-up. It owns the
+/// window-level commands (window management, bars, full screen, system volume), keeps the
+/// format panes current for the active sound, and remembers its placement.
+class CMainFrame : public QMainWindow, public CCommandTarget {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CSoundApp& app);
+    ~CMainFrame() override;
+
+    /// Builds the bars and restores the placement; with showLogo the logo shows for three
+    /// seconds. False when a bar could not be made.
+    bool Create(bool showLogo);
+
+    CCommandSet& Commands() const { return *m_commands; }
+    QMdiArea* MdiArea() const { return m_mdi; }
+    CMainStatusBar* MainStatusBar() const { return m_status; }
+    CPlayMeterBar* PlayMeterBar() const { return m_meter; }
+    CStatusBarProgress* StatusProgressIndicator() const { return m_progress.get(); }
+    CLogoWnd* LogoWindow() const { return m_logo; }
+
+    /// Puts a child window into the area and activates it.
+    void AddChild(CChildFrame* frame);
+    CChildFrame* ActiveChild() const;
+
+    /// Refreshes the command states and the status panes soon (once per burst of events).
+    void RequestUpdate();
+    /// Refreshes them now.
+    void UpdateNow();
+
+    bool IsFullScreenMode() const { return m_bFullScreen; }
+    /// Enters full screen, or leaves it when on.
+    void ToggleFullScreen();
+    /// The rectangle full screen returns to.
+    QRect SavedPlacement() const { return m_savedPlacement; }
+    /// Writes the placement: the rectangle from before full screen while it is on.
+    void SavePlacement();
+    /// Reads it and moves the window there (or to the whole screen).
+    void RestorePlacement();
+
+    /// Shows M2 while documents are open, M1 otherwise.
+    void UpdateMenus();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<CCommandTarget*> RoutingChain();
+    void CreateBars();
+    void ToggleBar(QWidget* bar);
+    void BarCommand(int id, QWidget* bar);
+    void ActivateNeighbour(int step);
+    void ArrangeIcons();
+    void CloseAll();
+    void StartVolumeControl();
+    void UpdateStatusPanes();
+    void FillWindowMenu();
+    void DestroyLogo();
+
+    CSoundApp& m_app;
+    QMdiArea* m_mdi = nullptr;
+    CCommandSet* m_commands = nullptr;
+    CMainStatusBar* m_status = nullptr;
+    CPlayMeterBar* m_meter = nullptr;
+    std::unique_ptr<CStatusBarProgress> m_progress;
+    QPointer<CLogoWnd> m_logo;
+    QTimer m_logoTimer;
+    QTimer m_updateTimer;
+    bool m_bFullScreen = false;
+    QRect m_savedPlacement;
+    bool m_bClosing = false;
+};
+
+} // namespace velar

@@ -1,0 +1,18 @@
+// velar-studio: the editor.
+#include <QApplication>
+#include <QStringList>
+
+#include "ui/SoundApp.h"
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velar Studio"));
+    QApplication::setOrganizationName(QStringLiteral("DERODEVUVUZ 1.2B"));
+    QApplication::setDesktopFileName(QStringLiteral("velar-studio"));
+    QStringList files = QApplication::arguments();
+    files.removeFirst();
+    velar::CSoundApp app;
+    if (!app.InitInstance(files)) return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,320 @@
+#include "wave/SoundFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sys/stat.h>
+
+#include "base/AtomicFile.h"
+#include "base/MessageSink.h"
+#include "base/StatusProgress.h"
+#include "wave/AiffFile.h"
+#include "wave/AuFile.h"
+#include "wave/WaveBuffer.h"
+
+namespace velar {
+
+CSoundFile::CSoundFile() = default;
+
+CSoundFile::~CSoundFile()
+{
+    CloseRead();
+    AbandonWrite();
+}
+
+long double CSoundFile::DecodeExtended(const uint8_t* b)
+{
+    const int exponent = ((b[0] & 0x7F) << 8) | b[1];
+    const uint32_t hi = ReadBE32(b + 2);
+    const uint32_t lo = ReadBE32(b + 6);
+    long double value;
+    if (exponent == 0 && hi == 0 && lo == 0)
+        value = 0.0L;
+    else if (exponent == 0x7FFF)
+        value = HUGE_VALL;
+    else
+        value = std::ldexp(static_cast<long double>(hi), exponent - 16383 - 31) + std::ldexp(static_cast<long double>(lo), exponent - 16383 - 63);
+    return (b[0] & 0x80) ? -value : value;
+}
+
+void CSoundFile::EncodeExtended(long double value, uint8_t* b)
+{
+    std::fill(b, b + 10, uint8_t{0});
+    if (value == 0.0L) return;
+    int sign = 0;
+    if (std::signbit(value)) {
+        sign = 0x8000;
+        value = -value;
+    }
+    int exponent = 0;
+    long double mantissa = std::frexp(value, &exponent); // value = mantissa × 2^exponent, mantissa in [0.5, 1)
+    uint32_t hi = 0, lo = 0;
+    if (!std::isfinite(value) || exponent > 16384) {
+        exponent = 0x7FFF;
+    } else {
+        exponent += 16382;
+        if (exponent < 0) { // below the normal range: a denormal with exponent field 0
+            mantissa = std::ldexp(mantissa, exponent);
+            exponent = 0;
+        }
+        long double scaled = std::ldexp(mantissa, 32);
+        long double whole = std::floor(scaled);
+        hi = static_cast<uint32_t>(whole);
+        scaled = std::ldexp(scaled - whole, 32);
+        lo = static_cast<uint32_t>(std::floor(scaled));
+    }
+    WriteBE16(b, static_cast<uint16_t>(sign | exponent));
+    WriteBE32(b + 2, hi);
+    WriteBE32(b + 6, lo);
+}
+
+bool CSoundFile::Fail(CWaveBuffer* sound, const std::string& text)
+{
+    if (sound) {
+        sound->SetError(text);
+        ShowMessage(text);
+    }
+    return false;
+}
+
+void CSoundFile::Warn(const CWaveBuffer* sound, const std::string& text)
+{
+    if (sound) ShowMessage(text);
+}
+
+bool CSoundFile::OpenRead(const std::string& path)
+{
+    CloseRead();
+    struct stat st {};
+    m_in = std::fopen(path.c_str(), "rb");
+    if (!m_in) return false;
+    if (fstat(fileno(m_in), &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseRead();
+        return false;
+    }
+    m_fileSize = st.st_size;
+    std::setvbuf(m_in, nullptr, _IOFBF, 4096);
+    return true;
+}
+
+void CSoundFile::CloseRead()
+{
+    if (m_in) std::fclose(m_in);
+    m_in = nullptr;
+    m_fileSize = 0;
+}
+
+size_t CSoundFile::ReadSome(void* out, size_t n) { return m_in && n ? std::fread(out, 1, n, m_in) : 0; }
+
+bool CSoundFile::Read16(uint16_t& v)
+{
+    uint8_t b[2];
+    if (!ReadExact(b, 2)) return false;
+    v = ReadBE16(b);
+    return true;
+}
+
+bool CSoundFile::Read32(uint32_t& v)
+{
+    uint8_t b[4];
+    if (!ReadExact(b, 4)) return false;
+    v = ReadBE32(b);
+    return true;
+}
+
+long double CSoundFile::ReadExtended(bool report)
+{
+    uint8_t b[10] = {};
+    if (!ReadExact(b, 10) && report) ShowMessage("EOF while reading IEEE extended number");
+    return DecodeExtended(b);
+}
+
+bool CSoundFile::Skip(uint64_t n)
+{
+    if (!m_in) return false;
+    const int64_t left = Remaining();
+    if (n > static_cast<uint64_t>(left)) {
+        fseeko(m_in, 0, SEEK_END);
+        return false;
+    }
+    return fseeko(m_in, static_cast<off_t>(n), SEEK_CUR) == 0;
+}
+
+size_t CSoundFile::ReadSampleBytes(uint8_t* out, size_t n)
+{
+    constexpr size_t kPiece = 1 << 20;
+    IStatusProgress& progress = StatusProgress();
+    size_t done = 0;
+    int shown = -1;
+    while (done < n) {
+        const size_t want = std::min(kPiece, n - done);
+        const size_t got = ReadSome(out + done, want);
+        done += got;
+        const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(n)));
+        if (percent != shown) progress.SetPos(shown = percent);
+        if (got < want) break;
+    }
+    return done;
+}
+
+int64_t CSoundFile::Remaining() const
+{
+    if (!m_in) return 0;
+    const off_t pos = ftello(m_in);
+    return pos < 0 ? 0 : std::max<int64_t>(0, m_fileSize - pos);
+}
+
+bool CSoundFile::PlausibleDataSize(uint64_t claimed, int64_t present) const
+{
+    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
+    if (claimed <= have) return true;
+    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
+    // keeps small files loadable that lost all their samples. Beyond that the size is taken
+    // for damage, so that a few bytes can never claim a huge block.
+    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(m_fileSize), kMissingFloor);
+    return claimed - have <= allowance;
+}
+
+bool CSoundFile::OpenWrite(const std::string& path)
+{
+    AbandonWrite();
+    m_out = std::make_unique<AtomicFileWriter>(path);
+    m_writeOk = m_out->Open();
+    if (!m_writeOk) {
+        m_out.reset();
+        return false;
+    }
+    std::setvbuf(m_out->File(), nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+bool CSoundFile::WriteBytes(const void* p, size_t n)
+{
+    if (!m_out || !m_writeOk) return false;
+    if (n && std::fwrite(p, 1, n, m_out->File()) != n) m_writeOk = false;
+    return m_writeOk;
+}
+
+bool CSoundFile::Write16(uint16_t v)
+{
+    uint8_t b[2];
+    WriteBE16(b, v);
+    return WriteBytes(b, 2);
+}
+
+bool CSoundFile::Write32(uint32_t v)
+{
+    uint8_t b[4];
+    WriteBE32(b, v);
+    return WriteBytes(b, 4);
+}
+
+bool CSoundFile::WriteExtended(long double v)
+{
+    uint8_t b[10];
+    EncodeExtended(v, b);
+    return WriteBytes(b, 10);
+}
+
+bool CSoundFile::CommitWrite()
+{
+    const bool ok = m_out && m_writeOk && m_out->Commit();
+    m_out.reset();
+    return ok;
+}
+
+void CSoundFile::AbandonWrite()
+{
+    if (m_out) m_out->Abandon();
+    m_out.reset();
+}
+
+} // namespace velar
+
+// --- the table of formats -------------------------------------------------------------------------
+
+namespace velar {
+namespace {
+
+void ForgetAuOrigin(CWaveBuffer& sound)
+{
+    sound.SetAnnotation("");
+    sound.SetAuOrigin(0, 0);
+}
+
+bool ReadWav(const std::string& path, CWaveBuffer& sound)
+{
+    if (!sound.Probe(path) || !sound.Load(path)) return false;
+    ForgetAuOrigin(sound);
+    return true;
+}
+
+bool WriteWav(const std::string& path, CWaveBuffer& sound, bool saveMarkers) { return sound.Save(path, saveMarkers); }
+
+std::string WavFormatName(const std::string& path)
+{
+    CWaveBuffer probe;
+    return probe.Load(path, true) ? probe.GetFormatTagName() : "";
+}
+
+bool ReadAu(const std::string& path, CWaveBuffer& sound) { return CAuFile().Read(path, sound, true); }
+bool WriteAu(const std::string& path, CWaveBuffer& sound, bool) { return CAuFile().Write(path, sound); }
+std::string AuFormatName(const std::string& path) { return CAuFile().GetFormatName(path); }
+
+bool ReadAiff(const std::string& path, CWaveBuffer& sound) { return CAiffFile().Read(path, sound); }
+bool WriteAiff(const std::string& path, CWaveBuffer& sound, bool) { return CAiffFile().Write(path, sound); }
+std::string AiffFormatName(const std::string& path) { return CAiffFile().GetFormatName(path); }
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+} // namespace
+
+const std::vector<SoundFileFormat>& SoundFileFormats()
+{
+    static const std::vector<SoundFileFormat> formats = {
+        {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFormatName},
+        {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName},
+        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF"}, ReadAiff, WriteAiff, AiffFormatName},
+    };
+    return formats;
+}
+
+SoundFileType SoundFileTypeOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return SoundFileType::Unknown;
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = UpperAscii(c);
+    for (const auto& format : SoundFileFormats())
+        for (const char* e : format.extensions)
+            if (extension == e) return format.type;
+    return SoundFileType::Unknown;
+}
+
+const SoundFileFormat* FindSoundFileFormat(SoundFileType type)
+{
+    for (const auto& format : SoundFileFormats())
+        if (format.type == type) return &format;
+    return nullptr;
+}
+
+bool ReadSoundFile(const std::string& path, CWaveBuffer& sound)
+{
+    const SoundFileFormat* format = FindSoundFileFormat(SoundFileTypeOf(path));
+    return format && format->read(path, sound);
+}
+
+bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers)
+{
+    const SoundFileFormat* format = FindSoundFileFormat(SoundFileTypeOf(path));
+    return format && format->write(path, sound, saveMarkers);
+}
+
+std::string SoundFileFormatName(const std::string& path)
+{
+    const SoundFileFormat* format = FindSoundFileFormat(SoundFileTypeOf(path));
+    return format ? format->formatName(path) : "";
+}
+
+} // namespace velar

@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velar {
+
+class AtomicFileWriter;
+class CWaveBuffer;
+
+/// Common base of the AIFF and AU readers and writers: the values read from a header, the
+/// big-endian numbers both formats use, and buffered file access that never trusts a size
+/// beyond the end of the file.
+class CSoundFile {
+public:
+    CSoundFile();
+    virtual ~CSoundFile();
+    CSoundFile(const CSoundFile&) = delete;
+    CSoundFile& operator=(const CSoundFile&) = delete;
+
+    /// Values of the last header read (0 before any).
+    uint32_t GetSamplesPerSec() const { return m_nSamplesPerSec; }
+    uint32_t GetChannels() const { return m_nChannels; }
+    /// Frame count for AIFF, bytes of sample data for AU.
+    uint32_t GetSize() const { return m_nSize; }
+    uint32_t GetBitsPerSample() const { return m_nBitsPerSample; }
+
+    /// Largest rate a sound may carry: its byte rate (up to 4 bytes a frame) must stay a
+    /// positive 32-bit number.
+    static constexpr uint32_t kMaxSampleRate = 0x7FFFFFFF / 4;
+    /// Sample bytes a file cut short may lack whatever its size (see PlausibleDataSize).
+    static constexpr uint64_t kMissingFloor = 1 << 20;
+
+    // Big-endian numbers, most significant byte first.
+    static uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+    static uint32_t ReadBE32(const uint8_t* p)
+    {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    }
+    static void WriteBE16(uint8_t* p, uint16_t v)
+    {
+        p[0] = static_cast<uint8_t>(v >> 8);
+        p[1] = static_cast<uint8_t>(v);
+    }
+    static void WriteBE32(uint8_t* p, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    }
+    /// The 80-bit IEEE 754 extended number (sign, 15-bit exponent biased by 16383, 64-bit
+    /// significand with an explicit integer bit) of ten stored bytes; exponent 0x7FFF is ±∞.
+    static long double DecodeExtended(const uint8_t* bytes);
+    /// Ten bytes for a value: 0 is all zeros, values beyond the format are ±∞ (exponent
+    /// 0x7FFF, zero significand), values below its normal range become denormals.
+    static void EncodeExtended(long double value, uint8_t* bytes);
+
+protected:
+    /// Shows a failure and keeps it as the sound's error text; nothing when sound is nullptr
+    /// (quiet probes). Always false.
+    static bool Fail(CWaveBuffer* sound, const std::string& text);
+    /// Shows a warning after which reading goes on; nothing when sound is nullptr.
+    static void Warn(const CWaveBuffer* sound, const std::string& text);
+
+    // --- reading -----------------------------------------------------------------------------
+    /// Opens for reading with a 4096-byte buffer; false when the file cannot be opened.
+    bool OpenRead(const std::string& path);
+    void CloseRead();
+    /// Reads up to n bytes; the number read.
+    size_t ReadSome(void* out, size_t n);
+    bool ReadExact(void* out, size_t n) { return ReadSome(out, n) == n; }
+    bool Read16(uint16_t& v);
+    bool Read32(uint32_t& v);
+    /// An extended number; when the file ends inside it, says so (when report is set) and
+    /// converts what it got.
+    long double ReadExtended(bool report = true);
+    /// Skips n bytes; false (and the position at the end) when the file holds fewer.
+    bool Skip(uint64_t n);
+    /// Reads up to n bytes of sample data in pieces, moving the status-bar indicator through
+    /// 0 … 100 %; returns the bytes read (fewer when the file ends).
+    size_t ReadSampleBytes(uint8_t* out, size_t n);
+    /// Bytes from the current position to the end of the file.
+    int64_t Remaining() const;
+    int64_t FileSize() const { return m_fileSize; }
+
+    /// Whether a claimed block of sample data may be taken for a file that holds only
+    /// `present` of its bytes: a file cut short keeps its length (silence where it ends) when
+    /// what is missing is at most 4 × the file's size or kMissingFloor; a larger claim is a
+    /// damaged header, and no block is allocated for it.
+    bool PlausibleDataSize(uint64_t claimed, int64_t present) const;
+    // --- writing -----------------------------------------------------------------------------
+    /// Opens a temporary file beside the target; the target changes only at CommitWrite.
+    bool OpenWrite(const std::string& path);
+    bool WriteBytes(const void* p, size_t n);
+    bool Write16(uint16_t v);
+    bool Write32(uint32_t v);
+    bool WriteExtended(long double v);
+    /// Renames the complete file over the target; false (target untouched) on any failure.
+    bool CommitWrite();
+    void AbandonWrite();
+
+    uint32_t m_nSamplesPerSec = 0;
+    uint32_t m_nChannels = 0;
+    uint32_t m_nSize = 0;
+    uint32_t m_nBitsPerSample = 0;
+
+private:
+    std::FILE* m_in = nullptr;
+    int64_t m_fileSize = 0;
+    std::unique_ptr<AtomicFileWriter> m_out;
+    bool m_writeOk = true;
+};
+
+// --- the program's table of sound-file formats -------------------------------------------------
+
+enum class SoundFileType { Unknown, Wav, Au, Aiff };
+
+/// One sound-file format: its extensions and how a sound is read from and written to it.
+struct SoundFileFormat {
+    SoundFileType type;
+    const char* name;                     ///< "WAV", "AU", "AIFF"
+    std::vector<const char*> extensions;  ///< upper case, with the dot (".AIFF")
+    bool (*read)(const std::string& path, CWaveBuffer& sound);
+    bool (*write)(const std::string& path, CWaveBuffer& sound, bool saveMarkers);
+    /// The encoding name the File Properties sheet shows ("PCM", "muLaw", "PCM(Signed)");
+    /// empty when the file cannot tell.
+    std::string (*formatName)(const std::string& path);
+};
+
+/// Every format the program opens and saves.
+const std::vector<SoundFileFormat>& SoundFileFormats();
+
+/// The type a path names by the extension after the last dot of its file name, in any case;
+/// a dot in a folder name does not count. Unknown without an extension or for other ones.
+SoundFileType SoundFileTypeOf(const std::string& path);
+
+/// The table's entry for a type; nullptr for Unknown.
+const SoundFileFormat* FindSoundFileFormat(SoundFileType type);
+
+/// Reads a sound with the reader its extension names. False for unknown extensions (no
+/// message) and when the reader fails (its message shown, its text in the sound's error).
+/// Sounds from anything but AU carry no AU annotation, magic or encoding.
+bool ReadSoundFile(const std::string& path, CWaveBuffer& sound);
+
+/// Writes a sound with the writer its extension names; an existing file is replaced only by
+/// a complete one. Markers go only into WAV files, and only with saveMarkers.
+bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers);
+
+/// The File Properties encoding name of a file; empty for unknown extensions.
+std::string SoundFileFormatName(const std::string& path);
+
+} // namespace velar
