@@ -4,11 +4,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 
+#include "audio/DeviceEvents.h"
+#include "audio/DeviceSettings.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "document/DocumentHost.h"
 #include "document/DocumentView.h"
+#include "wave/SoundFile.h"
 
 namespace velar {
 namespace {
@@ -25,8 +29,11 @@ int StoredValue(float v)
     return static_cast<int>(t);
 }
 
+// A regular file that opens for reading (a folder opens too, but holds no sound).
 bool CanRead(const std::string& path)
 {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
@@ -48,13 +55,16 @@ std::string DocumentExtension(const std::string& path)
 
 CSoundDoc::CSoundDoc() : m_sound(std::make_unique<CDocSound>()), m_preview(std::make_unique<CDocSound>())
 {
+    m_undo.SetMaxRecords(CUndoManager::kDocumentDepth);
     ReadOptions();
+    SetRoutingFlag(true);
 }
 
 CSoundDoc::~CSoundDoc() = default;
 
 void CSoundDoc::ReadOptions()
 {
+    ApplyDeviceSettings(*m_sound);
     m_switches.Read();
 }
 
@@ -84,15 +94,7 @@ bool CSoundDoc::OnOpenDocument(const std::string& path)
         ShowMessage(Format("Cannot open the file %s.", path.c_str()));
         return false;
     }
-    const std::string ext = DocumentExtension(path);
-    bool ok = false;
-    if (ext == ".WAV") {
-        ok = m_sound->Probe(path) && m_sound->Load(path);
-    } else {
-        // AU and AIFF files open once their readers are in.
-        ok = false;
-    }
-    if (!ok) return false;
+    if (!ReadSoundFile(path, *m_sound)) return false;
     m_sound->SetModified(false);
 
     if (m_switches.openAndMaximize && m_pFirstView) m_pFirstView->MaximizeFrame();
@@ -105,17 +107,17 @@ bool CSoundDoc::OnOpenDocument(const std::string& path)
 
 bool CSoundDoc::OnSaveDocument(const std::string& path)
 {
-    const std::string ext = DocumentExtension(path);
-    bool ok = false;
-    if (ext == ".WAV") ok = m_sound->Save(path, m_switches.saveMarkers != 0);
-    // A failed save leaves the modified mark; saying so keeps the user from trusting a file
-    // that was never written.
+    if (SoundFileTypeOf(path) == SoundFileType::Unknown) {
+        // A failed save leaves the modified mark; saying so keeps the user from trusting a
+        // file that was never written.
+        ShowMessage(Format("Cannot save %s: the name must end in .wav, .au, .snd, .aiff or .aif.", path.c_str()));
+        return false;
+    }
+    m_sound->SetError("");
+    const bool ok = WriteSoundFile(path, *m_sound, m_switches.saveMarkers != 0);
     if (!ok) {
         const std::string& reason = m_sound->GetError();
-        if (ext != ".WAV")
-            ShowMessage(Format("Cannot save %s: the name must end in .wav.", path.c_str()));
-        else
-            ShowMessage(Format("Cannot save %s.%s%s", path.c_str(), reason.empty() ? "" : "\n", reason.c_str()));
+        ShowMessage(Format("Cannot save %s.%s%s", path.c_str(), reason.empty() ? "" : "\n", reason.c_str()));
     }
     return ok;
 }
@@ -135,7 +137,11 @@ bool CSoundDoc::SaveAs(std::string path, int channels, int bitsPerSample, bool s
 
 void CSoundDoc::OnCloseDocument()
 {
-    // Playback and recording stop here once the sound can play.
+    if (m_sound->IsPlaying() || m_sound->IsPausing())
+        m_sound->Stop(false);
+    else if (m_sound->IsRecording())
+        m_sound->StopRecording();
+    SetRoutingFlag(false);
 }
 
 void CSoundDoc::StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels)
@@ -202,9 +208,10 @@ CSoundDoc* CSoundDoc::OpenPreviewAsNewDocument(const std::string& prefix, int nu
     return m_pHost->AdoptDocument(std::move(doc));
 }
 
-void CSoundDoc::PlayWhole(CDocSound&)
+void CSoundDoc::PlayWhole(CDocSound& sound)
 {
-    // Playback arrives with the device engine.
+    sound.SetLoop(false);
+    sound.Play(0);
 }
 
 } // namespace velar

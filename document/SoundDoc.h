@@ -3,8 +3,9 @@
 #include <span>
 #include <string>
 
+#include "audio/WaveDeck.h"
 #include "document/DocumentSwitches.h"
-#include "wave/WaveBuffer.h"
+#include "document/UndoManager.h"
 
 namespace velar {
 
@@ -12,7 +13,7 @@ class IDocumentHost;
 class IDocumentView;
 
 /// The class of a document's two sounds.
-using CDocSound = CWaveBuffer;
+using CDocSound = CWaveDeck;
 
 /// The format the "New" dialog asks for.
 struct NewSoundFormat {
@@ -28,7 +29,8 @@ struct NewSoundFormat {
 /// application, which gives new documents their windows).
 class CSoundDoc {
 public:
-    /// Reads the switches and device settings, as every new document does.
+    /// Reads the switches and device settings, as every new document does, and turns the
+    /// routing of device events on.
     CSoundDoc();
     virtual ~CSoundDoc();
     CSoundDoc(const CSoundDoc&) = delete;
@@ -38,6 +40,10 @@ public:
     const CDocSound& Sound() const { return *m_sound; }
     CDocSound& Preview() { return *m_preview; }
     const CDocSound& Preview() const { return *m_preview; }
+
+    /// The undo store, six steps deep.
+    CUndoManager& Undo() { return m_undo; }
+    const CUndoManager& Undo() const { return m_undo; }
 
     CDocumentSwitches& Switches() { return m_switches; }
     const CDocumentSwitches& Switches() const { return m_switches; }
@@ -76,7 +82,7 @@ public:
     /// the sound converted to the channels and bits chosen (no undo step), then saved under
     /// that name. The document's title and path stay. Returns the save's result.
     bool SaveAs(std::string path, int channels, int bitsPerSample, bool saveMarkers);
-    /// Stops playback or recording before the document goes.
+    /// Stops playback (or else recording) and turns the routing of device events off.
     void OnCloseDocument();
 
     // --- write-back ------------------------------------------------------------------------------
@@ -101,6 +107,7 @@ private:
     void MakePreview(std::span<const float> values, bool play, int frames, bool stereo16);
     void PlayWhole(CDocSound& sound);
 
+    CUndoManager m_undo;
     std::unique_ptr<CDocSound> m_sound;
     std::unique_ptr<CDocSound> m_preview;
     CDocumentSwitches m_switches;

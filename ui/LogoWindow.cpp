@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include "base/MessageSink.h"
+#include "ui/DataFolder.h"
+
 namespace velar {
 
 CLogoWnd::CLogoWnd(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -32,7 +35,15 @@ void CLogoWnd::Start()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
     m_nFrame = 0;
     m_animation.start();
-    // The logo sound plays here once playback exists.
+    // Like the system's simple sound player: no sound and no message when it cannot play.
+    class Silent final : public IMessageSink {
+        void ShowMessage(const std::string&) override {}
+    } silent;
+    const ScopedMessageSink quiet(silent);
+    if (m_sound.IsStopped() && m_sound.Load((DataFolder() + QStringLiteral("/logo.wav")).toStdString())) {
+        m_sound.SetLoop(false);
+        m_sound.Play(0);
+    }
 }
 
 void CLogoWnd::Open()

@@ -4,12 +4,15 @@
 #include <QTimer>
 #include <vector>
 
+#include "audio/WaveDeck.h"
+
 namespace velar {
 
 /// The animated logo: a borderless window on top of everything, centred on the screen,
 /// showing eleven frames 200 ms apart (the last one stays). A click hides it. At start-up
 /// the main frame destroys it after three seconds; from the about box it runs modally and
-/// ends after the same time or at a click.
+/// ends after the same time or at a click. "logo.wav" of the data folder plays once as it
+/// opens, if a device will play it; it fails silently otherwise.
 class CLogoWnd : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,7 @@ private:
     void Tick();
 
     std::vector<QPixmap> m_frames;
+    CWaveDeck m_sound;
     QTimer m_animation;
     int m_nFrame = 0;
 };

@@ -35,6 +35,18 @@ namespace velar {
 namespace {
 
 constexpr const char* kTitle = "Velar Studio";
+
+// A device's finished buffer on its way to the window's thread.
+class CDeviceQtEvent : public QEvent {
+public:
+    static QEvent::Type Id()
+    {
+        static const int id = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(id);
+    }
+    explicit CDeviceQtEvent(const DeviceEvent& e) : QEvent(Id()), device(e) {}
+    DeviceEvent device;
+};
 // The idle refresh of the states and panes, for changes no event announces.
 constexpr int kIdleMs = 500;
 
@@ -53,10 +65,12 @@ CMainFrame::CMainFrame(CSoundApp& app) : m_app(app)
     idle->setInterval(kIdleMs);
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateNow);
     idle->start();
+    SetDeviceEventTarget(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (DeviceEventTarget() == this) SetDeviceEventTarget(nullptr);
     qApp->removeEventFilter(this);
     if (&StatusProgress() == m_progress.get()) SetStatusProgress(nullptr);
     DestroyLogo();
@@ -161,6 +175,8 @@ void CMainFrame::AddChild(CChildFrame* frame)
     frame->show();
     frame->SettleLayout();
     m_mdi->setActiveSubWindow(frame);
+    // The newest window keeps the focus when the main window becomes active.
+    frame->GetView()->setFocus();
     UpdateMenus();
     RequestUpdate();
 }
@@ -311,6 +327,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::Post(const DeviceEvent& event) { QCoreApplication::postEvent(this, new CDeviceQtEvent(event)); }
+
+void CMainFrame::customEvent(QEvent* event)
+{
+    if (event->type() == CDeviceQtEvent::Id()) {
+        RouteDeviceEvent(static_cast<CDeviceQtEvent*>(event)->device);
+        return;
+    }
+    QMainWindow::customEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "audio/DeviceEvents.h"
 #include "ui/CommandTarget.h"
 #include "ui/LogoWindow.h"
 
@@ -23,8 +24,9 @@ class CStatusBarProgress;
 /// The main window "Velar Studio": the area of child windows, the six toolbars, the status
 /// bar with its format panes, the "Play Meter" bar and the logo at start-up. It owns the
 /// window-level commands (window management, bars, full screen, system volume), keeps the
-/// format panes current for the active sound, and remembers its placement.
-class CMainFrame : public QMainWindow, public CCommandTarget {
+/// format panes current for the active sound, remembers its placement, and receives the
+/// devices' finished buffers as queued events, which it routes to the sounds on its thread.
+class CMainFrame : public QMainWindow, public CCommandTarget, public IDeviceEventTarget {
     Q_OBJECT
 public:
     explicit CMainFrame(CSoundApp& app);
@@ -63,11 +65,15 @@ public:
     /// Shows M2 while documents are open, M1 otherwise.
     void UpdateMenus();
 
+    /// Called from device threads: queues the event for the window's thread.
+    void Post(const DeviceEvent& event) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     std::vector<CCommandTarget*> RoutingChain();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "audio/WaveDevice.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "document/SoundDoc.h"
@@ -64,6 +65,8 @@ CSoundApp::~CSoundApp()
 
 bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& options)
 {
+    // Finding the sound server may take a moment: it runs while the windows are built.
+    StartDeviceProbe();
     m_pMessages = std::make_unique<CMessageBoxSink>();
     m_recent.Load();
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
@@ -73,6 +76,7 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     }
     m_pMessages->SetParent(m_pMainFrame.get());
     m_pMainFrame->show();
+    m_pMainFrame->activateWindow();
 
     for (const QString& file : files) {
         // A file that cannot be opened is reported and the program goes on without it.
@@ -181,6 +185,14 @@ CSoundDoc* CSoundApp::AdoptDocument(std::unique_ptr<CSoundDoc> document)
     m_pMainFrame->AddChild(frame);
     frame->GetView()->OnInitialUpdate();
     return doc;
+}
+
+void CSoundApp::StopActivePlayback()
+{
+    CChildFrame* child = m_pMainFrame ? m_pMainFrame->ActiveChild() : nullptr;
+    if (!child) return;
+    CDocSound& sound = child->GetDocument().Sound();
+    if (sound.IsPlaying() || sound.IsPausing()) sound.Stop(true);
 }
 
 bool CSoundApp::CloseAllDocuments()

@@ -54,6 +54,7 @@ public:
     bool CloseAllDocuments();
 
     CSoundDoc* AdoptDocument(std::unique_ptr<CSoundDoc> document) override;
+    void StopActivePlayback() override;
 
     void AddToRecentFileList(const QString& path);
     CRecentFileList& RecentFiles() { return m_recent; }

@@ -25,6 +25,7 @@ QToolButton* MakeButton(QWidget* parent, const char* caption, const char* icon)
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::NoFocus);
     // Zooming from the buttons comes with the zoom commands.
     button->setEnabled(false);
     return button;
@@ -37,11 +38,15 @@ CSoundView::CSoundView(CSoundDoc& document, CChildFrame* frame) : QWidget(nullpt
     setObjectName(QStringLiteral("SoundView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(120, 90);
+    // The view takes the keys; its bars and buttons are worked with the mouse only.
+    setFocusPolicy(Qt::StrongFocus);
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
     m_hScroll->setObjectName(QStringLiteral("TimeScroll"));
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_vScroll->setObjectName(QStringLiteral("LevelScroll"));
     m_vScroll->hide();
+    m_hScroll->setFocusPolicy(Qt::NoFocus);
+    m_vScroll->setFocusPolicy(Qt::NoFocus);
     m_timeZoom = MakeButton(this, "TimeZoom", "view-time-zoom-in");
     m_levelZoom = MakeButton(this, "LevelZoom", "view-level-zoom-in");
     m_zoomer = MakeButton(this, "Zoomer", "view-zoomer");

@@ -1,0 +1,53 @@
+#pragma once
+// Fixtures of the document tests: a private settings folder, a view with a selection, a host
+// that takes documents, and sound files written by Python's wave module.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocumentHost.h"
+#include "document/DocumentView.h"
+#include "document/SoundDoc.h"
+#include "tests/support/TestSupport.h"
+
+namespace velar::test {
+
+/// Points the settings folder ($VELAR_STUDIO_HOME) at a fresh folder for its lifetime.
+class SettingsHome {
+public:
+    SettingsHome();
+    ~SettingsHome();
+    std::string Options() const { return m_dir / "Options.ini"; }
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+    bool m_hadPrevious;
+};
+
+/// The first view of a document as far as the document sees it: a selection.
+struct SelectionView final : IDocumentView {
+    int start = 0, end = 0;
+    int repaints = 0, maximized = 0;
+    int GetSelStart() const override { return start; }
+    int GetSelEnd() const override { return end; }
+    void InvalidateView() override { ++repaints; }
+    void MaximizeFrame() override { ++maximized; }
+};
+
+/// Keeps the documents the core hands over, as the application's template does.
+struct KeepingHost final : IDocumentHost {
+    std::vector<std::unique_ptr<CSoundDoc>> documents;
+    CSoundDoc* AdoptDocument(std::unique_ptr<CSoundDoc> document) override
+    {
+        documents.push_back(std::move(document));
+        return documents.back().get();
+    }
+};
+
+/// Writes a WAV file with Python's wave module: frames of a ramp that steps by 97 per frame
+/// and channel (wrapping inside the width), so every sample differs from its neighbours.
+void WriteRampWav(const std::string& path, int channels, int bits, int rate, int frames);
+
+} // namespace velar::test

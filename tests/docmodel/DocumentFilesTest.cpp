@@ -1,0 +1,250 @@
+// Opening and saving documents: the reader and writer chosen by the last dot of the file
+// name, quiet failures for what cannot be opened, and the name rules of Save As.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "document/SoundDoc.h"
+#include "tests/docmodel/DocFixtures.h"
+#include "wave/WaveBuffer.h"
+
+namespace velar::test {
+namespace {
+
+struct ExtensionCase {
+    const char* path;
+    const char* extension;
+};
+
+class DocumentExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(DocumentExtensionTest, TakesTheTextFromTheLastDotOfTheFileName)
+{
+    EXPECT_EQ(DocumentExtension(GetParam().path), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DocumentExtensionTest,
+                         ::testing::Values(ExtensionCase{"/x/a.b/take.1.wav", ".WAV"}, ExtensionCase{"/x/a.b/noext", ""},
+                                           ExtensionCase{"song.Aif", ".AIF"}, ExtensionCase{"/music.d/Song.AIFF", ".AIFF"},
+                                           ExtensionCase{"relative/clip.snd", ".SND"}, ExtensionCase{"plain", ""}));
+
+class DocumentFilesTest : public ::testing::Test {
+protected:
+    SettingsHome home;
+    TempDir dir;
+};
+
+TEST_F(DocumentFilesTest, OpensAWavFileInADottedFolderByItsLastDot)
+{
+    std::filesystem::create_directory(dir / "a.b");
+    const std::string path = dir / "a.b/take.1.wav";
+    WriteRampWav(path, 2, 16, 22050, 1000);
+    CSoundDoc doc;
+    MessageRecorder messages;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(doc.Sound().GetFrameCount(), 1000);
+    EXPECT_EQ(doc.Sound().GetChannels(), 2);
+    EXPECT_EQ(doc.Sound().GetRate(), 22050);
+    // The ramp as Python wrote it: (f·97 + c·4001) mod 65536, read as signed 16-bit.
+    for (int f : {0, 1, 500, 999})
+        for (int c : {0, 1}) EXPECT_EQ(doc.Sound().GetSample(c, f), static_cast<int16_t>((f * 97 + c * 4001) % 65536));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_GT(doc.Sound().Peaks().GetStoredCount(), 0);
+}
+
+struct SoxCase {
+    const char* name;    // file to make with sox
+    const char* openAs;  // the name the document opens
+};
+
+class DocumentPeerFormatTest : public DocumentFilesTest, public ::testing::WithParamInterface<SoxCase> {};
+
+TEST_P(DocumentPeerFormatTest, OpensWhatSoxWroteWithTheReaderOfItsExtension)
+{
+    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    const std::string made = dir / GetParam().name;
+    ASSERT_EQ(test::Run("sox -n -r 11025 -c 1 -b 16 " + Quote(made) + " synth 0.2 sine 440").exitCode, 0);
+    const std::string path = dir / GetParam().openAs;
+    std::filesystem::rename(made, path);
+    CSoundDoc doc;
+    MessageRecorder messages;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << path;
+    EXPECT_EQ(doc.Sound().GetFrameCount(), 2205);
+    EXPECT_EQ(doc.Sound().GetRate(), 11025);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, DocumentPeerFormatTest,
+                         ::testing::Values(SoxCase{"a.aif", "song.Aif"}, SoxCase{"b.aiff", "song.AIFF"},
+                                           SoxCase{"c.au", "tone.au"}, SoxCase{"d.au", "tone.SND"},
+                                           SoxCase{"e.wav", "mixed.Wav"}));
+
+TEST_F(DocumentFilesTest, RefusesOtherExtensionsAndNonPcmWavWithoutAMessage)
+{
+    const std::string wav = dir / "good.wav";
+    WriteRampWav(wav, 1, 8, 8000, 100);
+    const std::string mp3 = dir / "song.mp3";
+    std::filesystem::copy_file(wav, mp3);
+    const std::string bare = dir / "noextension";
+    std::filesystem::copy_file(wav, bare);
+    // A WAV file whose format tag is 2 (ADPCM).
+    Bytes fmt = PcmFormat(1, 4, 8000);
+    fmt.data[0] = 2;
+    const std::string adpcm = dir / "adpcm.wav";
+    WriteBytes(adpcm, RiffWave(Bytes().ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Zeros(64))));
+
+    for (const std::string& path : {mp3, bare, adpcm}) {
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
+        EXPECT_TRUE(messages.messages.empty()) << path << ": " << (messages.messages.empty() ? "" : messages.messages[0]);
+    }
+}
+
+TEST_F(DocumentFilesTest, AFileThatCannotBeReadIsReported)
+{
+    for (const std::string& path : {dir / "missing.wav", dir.Path()}) {
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(messages.messages.size(), 1u) << path;
+        EXPECT_NE(messages.messages[0].find(path), std::string::npos);
+    }
+}
+
+struct NewCase {
+    int channels, bits, rate;
+};
+
+class DocumentNewTest : public ::testing::TestWithParam<NewCase> {
+protected:
+    SettingsHome home;
+};
+
+TEST_P(DocumentNewTest, MakesAnEmptySoundOfTheChosenFormat)
+{
+    const NewCase& c = GetParam();
+    CSoundDoc doc;
+    NewSoundFormat format{c.channels, c.bits, c.rate};
+    ASSERT_TRUE(doc.OnNewDocument(&format));
+    const CDocSound& s = doc.Sound();
+    EXPECT_EQ(s.GetChannels(), c.channels);
+    EXPECT_EQ(s.GetBitsPerSample(), c.bits);
+    EXPECT_EQ(s.GetRate(), c.rate);
+    EXPECT_EQ(s.GetBlockAlign(), c.channels * c.bits / 8);
+    EXPECT_EQ(s.GetAvgBytesPerSec(), c.rate * c.channels * c.bits / 8);
+    EXPECT_EQ(s.GetFrameCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(s.Peaks().GetBlockCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DocumentNewTest,
+                         ::testing::Values(NewCase{1, 8, 44100}, NewCase{2, 16, 48000}, NewCase{1, 16, 6000},
+                                           NewCase{2, 8, 60000}, NewCase{2, 16, 11025}));
+
+TEST_F(DocumentFilesTest, SaveWritesEveryFormatThatReadsBack)
+{
+    struct Target {
+        const char* name;
+        bool exact; // AU files of sounds from elsewhere are written in μ-law
+    };
+    const std::string source = dir / "source.wav";
+    WriteRampWav(source, 2, 16, 16000, 3000);
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.Sound().SetSample(0, 10, -1234);
+    doc.SetSoundModified(true);
+    for (const Target t : {Target{"out.wav", true}, Target{"out.aiff", true}, Target{"out.AIF", true}, Target{"out.au", false},
+                           Target{"out.snd", false}}) {
+        const char* name = t.name;
+        const std::string path = dir / name;
+        MessageRecorder messages;
+        ASSERT_TRUE(doc.OnSaveDocument(path)) << name;
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_FALSE(doc.IsModified());
+        CSoundDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(path)) << name;
+        ASSERT_EQ(back.Sound().GetFrameCount(), 3000) << name;
+        ASSERT_EQ(back.Sound().GetChannels(), 2);
+        for (int f = 0; f < 3000; f += 7)
+            for (int c : {0, 1}) {
+                const int want = doc.Sound().GetSample(c, f);
+                const int tolerance = t.exact ? 0 : std::abs(want) / 16 + 8;
+                ASSERT_NEAR(back.Sound().GetSample(c, f), want, tolerance) << name << " frame " << f;
+            }
+        doc.SetSoundModified(true);
+    }
+}
+
+TEST_F(DocumentFilesTest, AFailedSaveIsShownAndKeepsTheModifiedMark)
+{
+    const std::string source = dir / "source.wav";
+    WriteRampWav(source, 1, 16, 8000, 100);
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.SetSoundModified(true);
+    for (const std::string& path : {dir / "song.mp3", dir / "no/such/folder/x.wav"}) {
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
+        ASSERT_EQ(messages.messages.size(), 1u) << path;
+        EXPECT_NE(messages.messages[0].find(path), std::string::npos);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST_F(DocumentFilesTest, SaveAsAppendsWavKeepsTheTitleAndConvertsInMemory)
+{
+    const std::string source = dir / "stereo.wav";
+    WriteRampWav(source, 2, 16, 22050, 400);
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.SetPathName(source);
+    const int left = doc.Sound().GetSample(0, 100), right = doc.Sound().GetSample(1, 100);
+
+    ASSERT_TRUE(doc.SaveAs(dir / "copy", 1, 8, false));
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy.WAV"));
+    EXPECT_EQ(doc.GetTitle(), "stereo.wav");
+    EXPECT_EQ(doc.GetPathName(), source);
+    // The sound in memory is the converted one: mono, 8 bits, the mix of both channels.
+    EXPECT_EQ(doc.Sound().GetChannels(), 1);
+    EXPECT_EQ(doc.Sound().GetBitsPerSample(), 8);
+    EXPECT_NEAR(doc.Sound().GetSample(0, 100), ((left + right) / 2) >> 8, 1);
+
+    CWaveBuffer back;
+    ASSERT_TRUE(back.Load(dir / "copy.WAV"));
+    EXPECT_EQ(back.GetChannels(), 1);
+    EXPECT_EQ(back.GetBitsPerSample(), 8);
+    EXPECT_EQ(back.GetFrameCount(), 400);
+    EXPECT_EQ(back.GetSample(0, 100), doc.Sound().GetSample(0, 100));
+}
+
+TEST_F(DocumentFilesTest, SaveAsKeepsAnExtensionThatIsGiven)
+{
+    const std::string source = dir / "mono.wav";
+    WriteRampWav(source, 1, 16, 8000, 50);
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    ASSERT_TRUE(doc.SaveAs(dir / "named.au", 1, 16, false));
+    EXPECT_TRUE(std::filesystem::exists(dir / "named.au"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "named.au.WAV"));
+}
+
+TEST_F(DocumentFilesTest, OpenAndMaximizeAsksTheFirstViewToMaximize)
+{
+    const std::string source = dir / "mono.wav";
+    WriteRampWav(source, 1, 8, 8000, 50);
+    for (int on : {0, 1}) {
+        ProfileFile(home.Options()).WriteInt("__SOUND_GENERAL_OPTIONS", "OPEN AND MAXIMIZE", on);
+        CSoundDoc doc;
+        SelectionView view;
+        doc.SetFirstView(&view);
+        ASSERT_TRUE(doc.OnOpenDocument(source));
+        EXPECT_EQ(view.maximized, on);
+    }
+}
+
+} // namespace
+} // namespace velar::test

@@ -1,0 +1,155 @@
+#include "tests/ui/UiFixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "ui/ChildFrame.h"
+#include "ui/ColorScheme.h"
+#include "ui/CommandSet.h"
+#include "ui/MainFrame.h"
+#include "ui/ProfileSettings.h"
+
+namespace velar::test {
+
+UiSettings::UiSettings()
+{
+    setenv("VELAR_STUDIO_HOME", m_dir.Path().c_str(), 1);
+    auto profile = ProfileSettings();
+    profile->clear();
+    profile->sync();
+}
+
+UiSettings::~UiSettings()
+{
+    auto profile = ProfileSettings();
+    profile->clear();
+    profile->sync();
+    unsetenv("VELAR_STUDIO_HOME");
+}
+
+ModalDriver::ModalDriver()
+{
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, &ModalDriver::Poll);
+    m_timer.start();
+}
+
+ModalDriver::~ModalDriver() { m_timer.stop(); }
+
+void ModalDriver::Expect(Answer answer) { m_answers.push_back(std::move(answer)); }
+
+void ModalDriver::Poll()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w == m_last) return;
+    m_last = w;
+    if (m_answers.empty()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        m_unexpected << (box ? box->text() : w->windowTitle() + " (" + w->objectName() + ")");
+        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+        else w->close();
+        return;
+    }
+    Answer answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    ++m_handled;
+    answer(w);
+}
+
+ModalDriver::Answer ModalDriver::Press(int standardButton)
+{
+    return PressAndRecord(standardButton, nullptr);
+}
+
+ModalDriver::Answer ModalDriver::PressAndRecord(int standardButton, QString* out)
+{
+    return [standardButton, out](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << "expected a message box, got " << w->metaObject()->className();
+        if (out) *out = box->text();
+        QAbstractButton* button = box->button(static_cast<QMessageBox::StandardButton>(standardButton));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+}
+
+void EditorTest::SetUp() {}
+
+void EditorTest::TearDown()
+{
+    m_app.reset();
+    Settle();
+    EXPECT_TRUE(modal.Unexpected().isEmpty()) << "unexpected windows: " << modal.Unexpected().join(" | ").toStdString();
+    EXPECT_TRUE(modal.AllAnswered()) << "an expected dialog never opened";
+}
+
+void EditorTest::Start(const QStringList& startFiles)
+{
+    m_app = std::make_unique<CSoundApp>();
+    StartOptions options;
+    options.showLogo = false;
+    ASSERT_TRUE(m_app->InitInstance(startFiles, options));
+    Settle();
+}
+
+void EditorTest::Restart(const QStringList& startFiles)
+{
+    if (m_app && m_app->MainFrame()) m_app->MainFrame()->close();
+    m_app.reset();
+    Settle();
+    Start(startFiles);
+}
+
+CMainFrame& EditorTest::Frame() const { return *m_app->MainFrame(); }
+
+CChildFrame* EditorTest::Child() const { return m_app->MainFrame()->ActiveChild(); }
+
+void EditorTest::Command(int id)
+{
+    Frame().Commands().UpdateStates();
+    Frame().Commands().Action(id)->trigger();
+    Settle();
+}
+
+void EditorTest::Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void WriteWav(const std::string& path, int channels, int rate, int frames, const std::string& expression, int bits)
+{
+    const ToolResult r = RunPython(R"(
+import sys, wave, struct, math
+path, ch, rate, frames, expr, bits = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], int(sys.argv[6])
+code = compile(expr, 'expression', 'eval')
+out = bytearray()
+for f in range(frames):
+    for c in range(ch):
+        v = int(eval(code))
+        if bits == 16:
+            out += struct.pack('<h', ((v + 32768) % 65536) - 32768)
+        else:
+            out += bytes([(v + 128) % 256])
+w = wave.open(path, 'wb')
+w.setnchannels(ch); w.setsampwidth(bits // 8); w.setframerate(rate); w.writeframes(bytes(out)); w.close()
+)",
+                                 {path, std::to_string(channels), std::to_string(rate), std::to_string(frames), expression,
+                                  std::to_string(bits)});
+    if (r.exitCode != 0) throw std::runtime_error("python could not write " + path + ": " + r.output);
+}
+
+QRgb SlotRgb(int slot)
+{
+    const CColorScheme scheme;
+    const SlotColor& c = scheme[slot];
+    return qRgb(c.r, c.g, c.b);
+}
+
+} // namespace velar::test

@@ -1,0 +1,98 @@
+#pragma once
+// Fixtures of the window tests: a running editor with private settings, a driver that
+// answers modal dialogs as they open, and sound files made by Python's wave module.
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+#include "ui/SoundApp.h"
+
+class QWidget;
+
+namespace velar {
+class CChildFrame;
+class CMainFrame;
+} // namespace velar
+
+namespace velar::test {
+
+/// Points the settings folder at a fresh folder and empties the registry profile for its
+/// lifetime.
+class UiSettings {
+public:
+    UiSettings();
+    ~UiSettings();
+    const TempDir& Dir() const { return m_dir; }
+    std::string File(const std::string& name) const { return m_dir / name; }
+
+private:
+    TempDir m_dir;
+};
+
+/// Answers modal dialogs: each expected answer handles the next modal window that opens.
+/// A modal window nobody expected is recorded and closed, so a test never hangs on it.
+class ModalDriver : public QObject {
+public:
+    using Answer = std::function<void(QWidget*)>;
+    ModalDriver();
+    ~ModalDriver() override;
+    void Expect(Answer answer);
+    int Handled() const { return m_handled; }
+    const QStringList& Unexpected() const { return m_unexpected; }
+    bool AllAnswered() const { return m_answers.empty(); }
+
+    /// Answers for message boxes: presses the standard button.
+    static Answer Press(int standardButton);
+    /// Notes the box's text into out, then presses the button.
+    static Answer PressAndRecord(int standardButton, QString* out);
+
+private:
+    void Poll();
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_last;
+    int m_handled = 0;
+    QStringList m_unexpected;
+};
+
+/// A running editor without the logo, with private settings; closed at the end of the test.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Starts the editor with command-line files.
+    void Start(const QStringList& files = {});
+    /// Starts it again (a new run of the program), with the settings of this test.
+    void Restart(const QStringList& files = {});
+
+    CMainFrame& Frame() const;
+    CSoundApp& App() const { return *m_app; }
+    /// The active child window, or nullptr.
+    velar::CChildFrame* Child() const;
+    /// Runs a command of the table as its menu item would.
+    void Command(int id);
+    /// Lets posted events run.
+    static void Settle();
+
+    UiSettings settings;
+    TempDir files;
+    ModalDriver modal;
+    std::unique_ptr<CSoundApp> m_app;
+};
+
+/// Writes a 16-bit WAV with Python: each frame's values come from a Python expression of the
+/// frame f and the channel c (wrapped into the 16-bit range).
+void WriteWav(const std::string& path, int channels, int rate, int frames, const std::string& expression, int bits = 16);
+
+/// The pixel colour of a colour slot of the default scheme.
+QRgb SlotRgb(int slot);
+
+} // namespace velar::test
