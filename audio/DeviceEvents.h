@@ -21,7 +21,8 @@ struct DeviceEvent {
 /// Where devices post finished buffers: the main frame of the editor (as a queued Qt
 /// event), the command-line tool's event loop, a test's loop. Post is called from device
 /// threads and must only queue the event; delivery happens later on the owning thread,
-/// which hands it to RouteDeviceEvent.
+/// which hands it to RouteDeviceEvent. In the editor: Post wraps the event in a QEvent and
+/// posts it to the main frame; the frame's event handler calls RouteDeviceEvent with it.
 class IDeviceEventTarget {
 public:
     virtual ~IDeviceEventTarget() = default;

@@ -1,6 +1,11 @@
 #include "audio/PortAudioDeviceSystem.h"
 
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +28,29 @@ struct CPortAudioDeviceSystem::Probe {
     int defaultOutput = -1, defaultInput = -1; ///< PortAudio indexes
 };
 
+namespace {
+
+// The host libraries behind PortAudio (ALSA, JACK) print every device they fail to probe on
+// standard error; none of it helps the user. VELAR_AUDIO_DEBUG keeps it.
+PaError QuietInitialize()
+{
+    if (std::getenv("VELAR_AUDIO_DEBUG")) return Pa_Initialize();
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && devnull >= 0) dup2(devnull, STDERR_FILENO);
+    const PaError err = Pa_Initialize();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (devnull >= 0) close(devnull);
+    return err;
+}
+
+} // namespace
+
 CPortAudioDeviceSystem::CPortAudioDeviceSystem() = default;
 
 CPortAudioDeviceSystem::~CPortAudioDeviceSystem()
@@ -38,7 +66,7 @@ DeviceStatus CPortAudioDeviceSystem::Initialize()
     if (!m_probe) {
         m_probe = std::make_shared<Probe>();
         std::thread([probe = m_probe] {
-            const PaError err = Pa_Initialize();
+            const PaError err = QuietInitialize();
             std::vector<DeviceInfo> outputs, inputs;
             int defOut = -1, defIn = -1;
             if (err == paNoError) {

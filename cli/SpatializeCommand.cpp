@@ -120,13 +120,10 @@ void Spatialize(const SpatializeOptions& o)
                                : RenderFixedSource(document, fixed, "Positional sound", true, false, progress);
     if (!rendered) throw CommandFailure("nothing was rendered");
 
-    // A mono sound's stereo result is a new sound; a stereo sound changed in place.
-    CWaveBuffer* result = &sound;
-    if (sound.GetChannels() == 1) {
-        document.OpenPreviewAsNewDocument("Spatialized_", 1);
-        result = document.Opened();
-    }
-    if (!result->Save(o.out)) throw CommandFailure(o.out + ": " + result->GetError());
+    // A mono sound's stereo result is the preview, the new sound the editor would open from it;
+    // a stereo sound has changed in place.
+    CWaveBuffer& result = sound.GetChannels() == 1 ? document.Preview() : sound;
+    if (!result.Save(o.out)) throw CommandFailure(o.out + ": " + result.GetError());
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {

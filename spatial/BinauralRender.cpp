@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/MessageSink.h"
+#include "spatial/RenderBuffer.h"
 #include "spatial/RenderProgressFactory.h"
 #include "spatial/SpatialDocument.h"
 #include "wave/WaveBuffer.h"
@@ -26,10 +27,10 @@ bool Render(ISpatialDocument& document, const std::string& title, bool applyToSo
         ShowMessage(kTooLongText);
         return false;
     }
-    std::vector<float> result;
-    try {
-        result.assign(2 * static_cast<size_t>(range.frameCount), 0.0f);
-    } catch (const std::bad_alloc&) {
+    // Every value is written by the loop, so the block needs no clearing first.
+    const size_t valueCount = 2 * static_cast<size_t>(range.frameCount);
+    CRenderBuffer result;
+    if (!result.Allocate(valueCount)) {
         ShowMessage(kNoMemoryText);
         return false;
     }
@@ -39,14 +40,14 @@ bool Render(ISpatialDocument& document, const std::string& title, bool applyToSo
         IProgressReporter& reporter = progress ? *progress : none;
         reporter.SetPercent(0);
         try {
-            loop(document.Sound(), range, result.data(), reporter);
+            loop(document.Sound(), range, result.Data(), reporter);
         } catch (const std::bad_alloc&) {
             ShowMessage(kNoMemoryText);
             return false;
         }
         reporter.SetPercent(100);
     }
-    FinishRendering(document, result, applyToSound, play);
+    FinishRendering(document, result.Data(), valueCount, applyToSound, play);
     return true;
 }
 
@@ -64,31 +65,35 @@ RenderRange ResolveRenderRange(const ISpatialDocument& document)
     return {start, end - start};
 }
 
-void FinishRendering(ISpatialDocument& document, std::vector<float>& result, bool applyToSound, bool play)
+void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play)
 {
+    float* const end = values + valueCount;
     const CWaveBuffer& sound = document.Sound();
     const bool stereo = sound.GetChannels() == 2;
     const bool eightBit = sound.GetBitsPerSample() == 8;
     // Written back into an 8-bit sound, the result has to stay on that sound's own scale.
     const bool ownEightBitScale = eightBit && stereo && applyToSound;
     if (eightBit && !ownEightBitScale)
-        for (float& v : result) v *= kEightToSixteenBits;
+        for (float* v = values; v != end; ++v) *v *= kEightToSixteenBits;
 
     const float fullScale = ownEightBitScale ? 127.0f : 32767.0f;
     float peak = 0.0f;
-    for (float v : result) peak = std::max(peak, std::fabs(v));
+    for (const float* v = values; v != end; ++v) {
+        const float a = std::fabs(*v);
+        peak = a > peak ? a : peak;
+    }
     if (peak > fullScale) {
         const float factor = fullScale / peak;
-        for (float& v : result) v *= factor;
+        for (float* v = values; v != end; ++v) *v *= factor;
     }
 
-    const int values = static_cast<int>(result.size());
+    const int count = static_cast<int>(valueCount);
     if (stereo && applyToSound)
-        document.WriteFloatPairs(result.data(), play, values, true);
+        document.WriteFloatPairs(values, play, count, true);
     else if (stereo)
-        document.PreviewFloatPairs(result.data(), play, values, true);
+        document.PreviewFloatPairs(values, play, count, true);
     else
-        document.PreviewFloatFrames(result.data(), play, values / 2, true);
+        document.PreviewFloatFrames(values, play, count / 2, true);
 }
 
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,

@@ -1,7 +1,6 @@
 #pragma once
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "base/ProgressReporter.h"
 #include "spatial/SourceDirection.h"
@@ -27,10 +26,10 @@ RenderRange ResolveRenderRange(const ISpatialDocument& document);
 inline constexpr int kMaxRenderFrames = 0x3FFFFFFF;
 
 /// Renders the selection's first channel from a fixed position into result (2·count values,
-/// interleaved left ear, right ear, zero on entry): the convolution with the direction's
-/// two responses times the distance gain, aligned with the input (no delay) and cut at the
-/// selection's end. Reports percent and checks for cancel after every block of 768 frames;
-/// false when cancelled, the frames not yet rendered staying zero.
+/// interleaved left ear, right ear): the convolution with the direction's two responses times
+/// the distance gain, aligned with the input (no delay) and cut at the selection's end. Reports
+/// percent and checks for cancel after every block of 768 frames; false when cancelled, the
+/// frames not rendered then set to zero.
 bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePosition& position, float* result,
                        IProgressReporter& progress);
 
@@ -41,12 +40,14 @@ bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const
 bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePath& path, float* result,
                         IProgressReporter& progress);
 
-/// Brings a result to the sound's scale and hands it to the document. A result for a 16-bit
-/// (new or preview) sound from an 8-bit sound is raised to the 16-bit scale; peaks beyond
-/// full scale are lowered to it, quiet results are left alone. Then: a stereo sound gets it in
-/// its selection (applyToSound) or as its preview; a mono sound's result becomes the preview,
-/// a new stereo 16-bit sound, in either mode.
-void FinishRendering(ISpatialDocument& document, std::vector<float>& result, bool applyToSound, bool play);
+/// Brings a result (valueCount = 2·count floats, count the selection's length) to the scale of
+/// the sound that receives it and hands it to the document. A result from an 8-bit sound for a
+/// 16-bit preview or new sound is raised to the 16-bit scale (× 32767/127); peaks beyond full
+/// scale are then lowered to it, quiet results are left alone. A stereo sound gets the result
+/// in its selection (applyToSound) or as its preview; a mono sound's result becomes the
+/// preview, a new stereo 16-bit sound, in either mode. An 8-bit stereo sound written in place
+/// keeps its own scale (full scale 127), where the raised values would only saturate.
+void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
 
 /// Renders the document's selection from a fixed position and hands the result over, played
 /// when playResult is set. Shows title on the progress. A cancelled rendering still hands its

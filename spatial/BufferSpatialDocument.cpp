@@ -1,20 +1,44 @@
 #include "spatial/BufferSpatialDocument.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "spatial/RenderBuffer.h"
+#include "wave/WaveFormat.h"
 
 namespace velar {
 namespace {
 
-// Truncation toward zero; out-of-range values saturate, as every store of this program does.
-int ToSample(float v)
+// Truncation toward zero; out-of-range values saturate, as every store of this program does
+// (and a value that is not a number stores the lower limit). Free of branches, for vectors.
+inline int ToSample(float v)
 {
-    if (!std::isfinite(v)) return 0;
-    return static_cast<int>(std::clamp(v, -32768.0f, 32767.0f));
+    const float low = v > -32768.0f ? v : -32768.0f;
+    return static_cast<int>(low < 32767.0f ? low : 32767.0f);
 }
 
 void Store(CWaveBuffer& sound, int firstFrame, const float* values, int frames, int channels)
 {
+    // 16-bit sounds of the given channel count are written straight into the block.
+    if (sound.GetBitsPerSample() == 16 && sound.GetChannels() == channels && firstFrame >= 0 &&
+        static_cast<int64_t>(firstFrame) + frames <= sound.GetFrameCount()) {
+        uint8_t* p = sound.GetData() + static_cast<int64_t>(firstFrame) * sound.GetBlockAlign();
+        const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+        constexpr size_t kPiece = 4096;
+        int16_t piece[kPiece];
+        for (size_t done = 0; done < n; done += kPiece) {
+            const size_t m = std::min(kPiece, n - done);
+            for (size_t i = 0; i < m; ++i) piece[i] = static_cast<int16_t>(ToSample(values[done + i]));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(p + 2 * done, piece, 2 * m);
+            } else {
+                for (size_t i = 0; i < m; ++i) WriteLE16(p + 2 * (done + i), static_cast<uint16_t>(piece[i]));
+            }
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             sound.SetSample(c, firstFrame + i, ToSample(values[static_cast<size_t>(i) * channels + c]));
@@ -55,7 +79,10 @@ void CBufferSpatialDocument::MakePreview(const float* values, bool play, int fra
 {
     const int channels = stereo16 ? 2 : m_sound.GetChannels();
     const int bits = stereo16 ? 16 : m_sound.GetBitsPerSample();
-    if (m_preview.Create(channels, bits, m_sound.GetRate(), std::max(frames, 0))) Store(m_preview, 0, values, frames, channels);
+    if (m_preview.Create(channels, bits, m_sound.GetRate(), std::max(frames, 0))) {
+        AdviseHugePages(m_preview.GetData(), static_cast<size_t>(m_preview.GetDataSize()));
+        Store(m_preview, 0, values, frames, channels);
+    }
     if (play) ++m_playRequests;
 }
 

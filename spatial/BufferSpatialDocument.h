@@ -24,6 +24,7 @@ public:
     void OpenPreviewAsNewDocument(const std::string& prefix, int number) override;
 
     const CWaveBuffer& Preview() const { return m_preview; }
+    CWaveBuffer& Preview() { return m_preview; }
     /// The sound made by OpenPreviewAsNewDocument; nullptr before.
     CWaveBuffer* Opened() { return m_opened.get(); }
     const std::string& OpenedTitle() const { return m_openedTitle; }

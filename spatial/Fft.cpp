@@ -48,10 +48,9 @@ void Rebuild(TwiddleCache& cache, int m)
     }
 }
 
-std::complex<float> Twiddle(const TwiddleCache& cache, long n, long index)
+// e^(−2πi·index/N), for when the table could not be made.
+std::complex<float> ComputedTwiddle(long n, long index)
 {
-    if (index == 0) return {1.0f, 0.0f};
-    if (static_cast<size_t>(index) <= cache.table.size()) return cache.table[static_cast<size_t>(index - 1)];
     const double a = -2.0 * 3.14159265358979323846 * static_cast<double>(index) / static_cast<double>(n);
     return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
 }
@@ -70,19 +69,20 @@ void Fft(float* data, int m)
     const long n = 1L << m;
 
     // Butterflies, decimation in frequency: the twiddle stride doubles as the span halves.
+    const bool tabled = static_cast<long>(cache.table.size()) == n / 2 - 1;
     for (long h = n / 2, s = 1; h >= 1; h /= 2, s *= 2) {
         for (long g = 0; g < n; g += 2 * h) {
-            for (long j = 0; j < h; ++j) {
-                const std::complex<float> p = x[g + j];
-                const std::complex<float> q = x[g + j + h];
-                x[g + j] = p + q;
-                const std::complex<float> d = p - q;
-                if (j == 0) {
-                    x[g + j + h] = d;
-                } else {
-                    const std::complex<float> t = Twiddle(cache, n, j * s);
-                    x[g + j + h] = {d.real() * t.real() - d.imag() * t.imag(), d.real() * t.imag() + d.imag() * t.real()};
-                }
+            std::complex<float>* a = x + g;
+            std::complex<float>* b = x + g + h;
+            const std::complex<float> p0 = a[0], q0 = b[0];
+            a[0] = p0 + q0;
+            b[0] = p0 - q0;
+            for (long j = 1; j < h; ++j) {
+                const std::complex<float> p = a[j], q = b[j];
+                a[j] = p + q;
+                const float dr = p.real() - q.real(), di = p.imag() - q.imag();
+                const std::complex<float> t = tabled ? cache.table[static_cast<size_t>(j * s - 1)] : ComputedTwiddle(n, j * s);
+                b[j] = {dr * t.real() - di * t.imag(), dr * t.imag() + di * t.real()};
             }
         }
     }

@@ -17,6 +17,8 @@ bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const
     HrirSpectrum left, right;
     LoadHrirSpectrum(direction.leftEntry, left);
     LoadHrirSpectrum(direction.rightEntry, right);
+    EarSpectra ears;
+    ears.Load(left, right);
     const float gain = DistanceGain(position);
 
     CBlockConvolver convolver;
@@ -24,12 +26,15 @@ bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const
     alignas(64) std::array<float, 2 * CBlockConvolver::kNew> block;
     for (int64_t p = 0; p < total;) {
         convolver.TransformInput(reader.Read(p / 2));
-        convolver.Render(left, right, block.data());
+        convolver.Render(ears, block.data());
         const int64_t n = std::min<int64_t>(block.size(), total - p);
         float* out = result + p;
         for (int64_t i = 0; i < n; ++i) out[i] = gain * block[static_cast<size_t>(i)];
         p += n;
-        if (progress.CheckCancel()) return false;
+        if (progress.CheckCancel()) {
+            std::fill(result + p, result + total, 0.0f);
+            return false;
+        }
         progress.SetPercent(static_cast<int>((p * 100 / count) / 2));
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "spatial/BinauralRender.h"
 #include "spatial/BlockConvolver.h"
+#include "spatial/HrirRing.h"
 #include "spatial/HrirSpectrum.h"
 #include "spatial/SourceBlockReader.h"
 
@@ -25,15 +26,36 @@ struct Ramps {
     }
 };
 
+// Spectra of the entries a path has passed, so that a fast path coming back to a direction,
+// or the other ear reaching it, does not transform it again.
+class SpectrumCache {
+public:
+    const HalfSpectrum& Get(int entry)
+    {
+        entry = std::clamp(entry, 0, kHrirEntries - 1);
+        auto& slot = m_entries[static_cast<size_t>(entry)];
+        if (!slot) {
+            slot = std::make_unique<HalfSpectrum>();
+            HrirSpectrum spectrum;
+            LoadHrirSpectrum(entry, spectrum);
+            slot->Load(spectrum);
+        }
+        return *slot;
+    }
+
+private:
+    std::array<std::unique_ptr<HalfSpectrum>, kHrirEntries> m_entries;
+};
+
 // The pair of responses of one direction.
 struct ResponsePair {
     SourceDirection direction;
-    HrirSpectrum left, right;
-    void Load(const SourceDirection& d)
+    EarSpectra ears;
+    void Load(const SourceDirection& d, SpectrumCache& cache)
     {
         direction = d;
-        LoadHrirSpectrum(d.leftEntry, left);
-        LoadHrirSpectrum(d.rightEntry, right);
+        ears.left = cache.Get(d.leftEntry);
+        ears.right = cache.Get(d.rightEntry);
     }
 };
 
@@ -45,10 +67,11 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
     const int64_t count = range.frameCount;
     const int64_t total = 2 * count;
     const Ramps ramps;
+    SpectrumCache cache;
     auto current = std::make_unique<ResponsePair>();
     auto pending = std::make_unique<ResponsePair>();
     const SourcePosition start = path.PositionAt(0, count);
-    current->Load(ComputeSourceDirection(start));
+    current->Load(ComputeSourceDirection(start), cache);
     float oldGain = DistanceGain(start);
 
     CBlockConvolver convolver;
@@ -58,15 +81,15 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
         const SourcePosition position = path.PositionAt(p, count);
         const SourceDirection direction = ComputeSourceDirection(position);
         const bool exchange = ShouldExchangeResponses(current->direction, direction);
-        if (exchange) pending->Load(direction);
+        if (exchange) pending->Load(direction, cache);
         const float newGain = DistanceGain(position);
 
         convolver.TransformInput(reader.Read(p / 2));
-        convolver.Render(current->left, current->right, now.data());
+        convolver.Render(current->ears, now.data());
         const int64_t frames = std::min<int64_t>(kFrames, (total - p) / 2);
         float* out = result + p;
         if (exchange) {
-            convolver.Render(pending->left, pending->right, next.data());
+            convolver.Render(pending->ears, next.data());
             for (int64_t k = 0; k < frames; ++k) {
                 const float fadeIn = ramps.in[static_cast<size_t>(k)] * newGain;
                 const float fadeOut = ramps.out[static_cast<size_t>(k)] * oldGain;
@@ -83,7 +106,10 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
         p += 2 * frames;
         oldGain = newGain;
         if (exchange) std::swap(current, pending);
-        if (progress.CheckCancel()) return false;
+        if (progress.CheckCancel()) {
+            std::fill(result + p, result + total, 0.0f);
+            return false;
+        }
         progress.SetPercent(static_cast<int>((p * 100 / count) / 2));
     }
     return true;

@@ -5,21 +5,24 @@
 namespace velar {
 
 /// A forward complex FFT of fixed size 2^order on split arrays (real parts, imaginary parts),
-/// radix 2, decimation in time, unnormalised, for the convolution's inner loop: contiguous
-/// twiddles per stage keep every butterfly loop open to vector instructions.
+/// unnormalised, for the convolution's inner loop. Stages are fused in pairs (radix 2²) and the
+/// twiddles of each stage lie contiguous, so every butterfly loop runs on vector instructions.
 ///
-/// The input goes in BIT-REVERSED order (element i at position BitReversed()[i]); the output
-/// comes out in natural order. Callers copy their data in anyway, so the reordering costs
-/// nothing extra.
+/// The transform comes in two orders, because a convolution can fold the reordering into
+/// copies it makes anyway: decimation in time takes its input in BIT-REVERSED order and gives
+/// natural order; decimation in frequency takes natural order and gives bit-reversed order.
+/// Element i sits at position BitReversed()[i] in a bit-reversed array.
 class CSplitFft {
 public:
-    /// order 1…16.
+    /// order 2…16.
     explicit CSplitFft(int order);
 
     int Size() const { return m_n; }
     const std::vector<uint32_t>& BitReversed() const { return m_reversed; }
-    /// Transforms Size() values in place.
-    void Transform(float* re, float* im) const;
+    /// Bit-reversed input, natural output, in place.
+    void TransformReorderedInput(float* re, float* im) const;
+    /// Natural input, bit-reversed output, in place.
+    void TransformReorderedOutput(float* re, float* im) const;
 
 private:
     int m_n;

@@ -165,11 +165,13 @@ int64_t CSoundFile::Remaining() const
 
 bool CSoundFile::PlausibleDataSize(uint64_t claimed, int64_t present) const
 {
-    if (claimed <= static_cast<uint64_t>(std::max<int64_t>(present, 0))) return true;
-    // A download or a copy cut short loses at most what it had; the floor keeps small
-    // files that lost all their samples loadable.
-    const uint64_t missing = claimed - static_cast<uint64_t>(std::max<int64_t>(present, 0));
-    return missing <= static_cast<uint64_t>(std::max<int64_t>(m_fileSize, 1 << 20));
+    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
+    if (claimed <= have) return true;
+    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
+    // keeps small files loadable that lost all their samples. Beyond that the size is taken
+    // for damage, so that a few bytes can never claim a huge block.
+    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(m_fileSize), kMissingFloor);
+    return claimed - have <= allowance;
 }
 
 bool CSoundFile::OpenWrite(const std::string& path)

@@ -30,6 +30,8 @@ public:
     /// Largest rate a sound may carry: its byte rate (up to 4 bytes a frame) must stay a
     /// positive 32-bit number.
     static constexpr uint32_t kMaxSampleRate = 0x7FFFFFFF / 4;
+    /// Sample bytes a file cut short may lack whatever its size (see PlausibleDataSize).
+    static constexpr uint64_t kMissingFloor = 1 << 20;
 
     // Big-endian numbers, most significant byte first.
     static uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -82,10 +84,10 @@ protected:
     int64_t FileSize() const { return m_fileSize; }
 
     /// Whether a claimed block of sample data may be taken for a file that holds only
-    /// `present` of its bytes: a file cut short keeps its length (silence where it ends), but
-    /// a size that could never have come with a file this large is a damaged header.
+    /// `present` of its bytes: a file cut short keeps its length (silence where it ends) when
+    /// what is missing is at most 4 × the file's size or kMissingFloor; a larger claim is a
+    /// damaged header, and no block is allocated for it.
     bool PlausibleDataSize(uint64_t claimed, int64_t present) const;
-
     // --- writing -----------------------------------------------------------------------------
     /// Opens a temporary file beside the target; the target changes only at CommitWrite.
     bool OpenWrite(const std::string& path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
 
 namespace velar {
 
@@ -47,11 +48,28 @@ void CWaveBuffer::Clear()
     FreeData();
 }
 
+namespace {
+
+// Large blocks ask for huge pages: a 10-minute sound otherwise costs some 26 000 page faults
+// on its first touch, more than the reading of the file itself.
+uint8_t* AllocateBlock(size_t bytes)
+{
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (bytes >= 2 * kHuge) {
+        void* p = nullptr;
+        if (posix_memalign(&p, kHuge, bytes) != 0) return nullptr;
+        madvise(p, bytes, MADV_HUGEPAGE);
+        return static_cast<uint8_t*>(p);
+    }
+    return static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes, 1))); // an empty block is still a block
+}
+
+} // namespace
+
 bool CWaveBuffer::AllocData()
 {
     FreeData();
-    // One byte at least, so that an empty block is still a block.
-    auto* p = static_cast<uint8_t*>(std::malloc(std::max<size_t>(static_cast<size_t>(m_nDataSize), 1)));
+    auto* p = AllocateBlock(static_cast<size_t>(m_nDataSize));
     if (!p) return false;
     m_pData.reset(p);
     m_bHasBlock = true;
@@ -94,7 +112,7 @@ void CWaveBuffer::CopyFrom(const CWaveBuffer& source)
 
 int CWaveBuffer::GetSample(int channel, int frame) const
 {
-    if (frame < 0 || channel < 0 || !m_pData) return 0;
+    if (frame < 0 || channel < 0 || channel >= m_nChannels || !m_pData) return 0;
     const int64_t offset = static_cast<int64_t>(frame) * m_format.blockAlign + static_cast<int64_t>(channel) * m_nBytesPerSample;
     if (offset + m_nBytesPerSample > m_nDataSize) return 0;
     const uint8_t* p = m_pData.get() + offset;
@@ -104,7 +122,7 @@ int CWaveBuffer::GetSample(int channel, int frame) const
 
 bool CWaveBuffer::SetSample(int channel, int frame, int value)
 {
-    if (frame < 0 || channel < 0 || !m_pData) return false;
+    if (frame < 0 || channel < 0 || channel >= m_nChannels || !m_pData) return false;
     const int bits = m_format.bitsPerSample;
     const int64_t offset = static_cast<int64_t>(frame) * m_format.blockAlign + static_cast<int64_t>(bits) * channel / 8;
     if (offset + std::max(bits / 8, 1) > m_nDataSize) return false;

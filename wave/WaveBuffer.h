@@ -48,7 +48,7 @@ public:
     void CopyFrom(const CWaveBuffer& source);
 
     // --- samples -------------------------------------------------------------------------
-    /// The value of a channel of a frame; 0 outside the data.
+    /// The value of a channel of a frame; 0 outside the data or beyond the sound's channels.
     int GetSample(int channel, int frame) const;
     /// Stores a value, saturated to the width's range; false outside the data.
     bool SetSample(int channel, int frame, int value);
@@ -84,10 +84,12 @@ public:
     // --- whole-sound conversions ---------------------------------------------------------
     /// Relabels the rate; samples and frames stay, so the sound plays faster or slower.
     void SetSampleRate(int rate);
-    /// 8 ↔ 16 bits: 8 → 16 is (b − 128) × 256, 16 → 8 is (s >> 8) + 128.
-    void ConvertBits(int bits);
+    /// 8 ↔ 16 bits: 8 → 16 is (b − 128) × 256, 16 → 8 is (s >> 8) + 128. False (and the sound
+    /// unchanged) when the memory is refused or the format cannot be converted.
+    bool ConvertBits(int bits);
     /// 1 ↔ 2 channels; mode 0 left, 1 right, 2 both (mono → stereo) or mix (stereo → mono).
-    void ConvertChannels(int channels, int mode);
+    /// False as for ConvertBits.
+    bool ConvertChannels(int channels, int mode);
 
     // --- state shared with the editors and the display ---------------------------------
     bool IsModified() const { return m_bModified; }

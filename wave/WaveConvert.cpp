@@ -36,14 +36,15 @@ void CWaveBuffer::SetSampleRate(int rate)
     UpdateDuration();
 }
 
-void CWaveBuffer::ConvertBits(int bits)
+bool CWaveBuffer::ConvertBits(int bits)
 {
     const int oldBits = m_format.bitsPerSample;
-    if (bits == oldBits || (bits != 8 && bits != 16) || (oldBits != 8 && oldBits != 16)) return;
-    if (!m_pData && m_nDataSize > 0) return; // a header without its samples
+    if (bits == oldBits) return true;
+    if ((bits != 8 && bits != 16) || (oldBits != 8 && oldBits != 16)) return false;
+    if (!m_pData && m_nDataSize > 0) return false; // a header without its samples
     const int64_t newSize = static_cast<int64_t>(m_nDataSize) * bits / oldBits;
     uint8_t* out = NewBlock(newSize, false, m_strError);
-    if (!out) return;
+    if (!out) return false;
     const uint8_t* in = m_pData.get();
     if (oldBits == 8) {
         for (int64_t i = 0; i < m_nDataSize; ++i)
@@ -62,19 +63,21 @@ void CWaveBuffer::ConvertBits(int bits)
     SetDataSize(static_cast<int>(newSize));
     UpdateDuration();
     m_pPeaks->UpdateFrom(0);
+    return true;
 }
 
-void CWaveBuffer::ConvertChannels(int channels, int mode)
+bool CWaveBuffer::ConvertChannels(int channels, int mode)
 {
     const int oldChannels = m_format.channels;
-    if (channels == oldChannels || (channels != 1 && channels != 2) || (oldChannels != 1 && oldChannels != 2)) return;
+    if (channels == oldChannels) return true;
+    if ((channels != 1 && channels != 2) || (oldChannels != 1 && oldChannels != 2)) return false;
     const int bytes = m_nBytesPerSample;
-    if (bytes != 1 && bytes != 2) return;
+    if (bytes != 1 && bytes != 2) return false;
     const int64_t frames = m_nFrames;
-    if (!m_pData && m_nDataSize > 0) return;
+    if (!m_pData && m_nDataSize > 0) return false;
     const int64_t newSize = static_cast<int64_t>(channels) * m_nDataSize / oldChannels;
     uint8_t* out = NewBlock(newSize, true, m_strError);
-    if (!out) return;
+    if (!out) return false;
     const uint8_t* in = m_pData.get();
     const uint8_t silence8 = 0x80;
 
@@ -116,6 +119,7 @@ void CWaveBuffer::ConvertChannels(int channels, int mode)
     SetDataSize(static_cast<int>(newSize));
     UpdateDuration();
     m_pPeaks->UpdateFrom(0);
+    return true;
 }
 
 } // namespace velar

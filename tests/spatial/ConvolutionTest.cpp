@@ -62,11 +62,14 @@ TEST(ConvolveBlock, OneTransformServesSeveralPairs)
     LoadHrirSpectrum(0, a);
     LoadHrirSpectrum(200, b);
     LoadHrirSpectrum(360, c);
+    EarSpectra ab, ca;
+    ab.Load(a, b);
+    ca.Load(c, a);
     CBlockConvolver convolver;
     convolver.TransformInput(input.data());
     std::vector<float> first(1536), second(1536), alone(1536);
-    convolver.Render(a, b, first.data());
-    convolver.Render(c, a, second.data());
+    convolver.Render(ab, first.data());
+    convolver.Render(ca, second.data());
     ConvolveBlock(input.data(), c, a, alone.data());
     EXPECT_EQ(second, alone);
     EXPECT_NE(first, second);
@@ -75,17 +78,19 @@ TEST(ConvolveBlock, OneTransformServesSeveralPairs)
 struct FixedCase {
     int count;
     int ball;
+    int bits = 16;
 };
 
 class FixedSource : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedSource, EachFrameIsTheDirectConvolutionTimesTheGain)
 {
-    const auto [count, ball] = GetParam();
+    const auto [count, ball, bits] = GetParam();
     const int before = 300, after = 500; // samples outside the selection must not leak in
-    const auto left = test::RandomSamples(before + count + after, 20000, unsigned(count));
-    const auto right = test::RandomSamples(before + count + after, 20000, unsigned(count) + 1);
-    auto sound = test::MakeSound(2, 16, before + count + after, [&](int c, int f) { return c == 0 ? left[size_t(f)] : right[size_t(f)]; });
+    const int amplitude = bits == 8 ? 127 : 20000;
+    const auto left = test::RandomSamples(before + count + after, amplitude, unsigned(count));
+    const auto right = test::RandomSamples(before + count + after, amplitude, unsigned(count) + 1);
+    auto sound = test::MakeSound(2, bits, before + count + after, [&](int c, int f) { return c == 0 ? left[size_t(f)] : right[size_t(f)]; });
     ASSERT_TRUE(sound);
 
     SourcePosition position;
@@ -103,14 +108,17 @@ TEST_P(FixedSource, EachFrameIsTheDirectConvolutionTimesTheGain)
         const int entry = ear == 0 ? d.leftEntry : d.rightEntry;
         auto expected = DirectConvolution(x, entry);
         for (double& v : expected) v *= gain;
-        ExpectClose(Channel(result, ear), expected, Bound(20000 * gain, entry));
+        ExpectClose(Channel(result, ear), expected, Bound(amplitude * gain, entry));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FixedSource,
                          testing::Values(FixedCase{1, 13}, FixedCase{767, 14}, FixedCase{768, 5}, FixedCase{769, 9},
-                                         FixedCase{10000, 20}, FixedCase{10000, 11}),
-                         [](const auto& info) { return "frames" + std::to_string(info.param.count) + "_ball" + std::to_string(info.param.ball); });
+                                         FixedCase{10000, 20}, FixedCase{10000, 11}, FixedCase{2000, 7, 8}),
+                         [](const auto& info) {
+                             return "frames" + std::to_string(info.param.count) + "_ball" + std::to_string(info.param.ball) + "_" +
+                                    std::to_string(info.param.bits) + "bit";
+                         });
 
 TEST(FixedSourceImpulse, GivesTheResponsesThemselves)
 {

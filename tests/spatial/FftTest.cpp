@@ -83,23 +83,31 @@ TEST(Fft, OrdersOutsideTheRangeLeaveTheDataAlone)
     EXPECT_EQ(data, std::vector<float>(8, 1.5f));
 }
 
-TEST(SplitFft, MatchesTheDftForEverySizeUpTo1024)
+// Both orders of the split-array transform: bit-reversed in and natural out, natural in and
+// bit-reversed out.
+TEST(SplitFft, MatchesTheDftForEverySizeFrom4To1024)
 {
-    for (int m = 1; m <= 10; ++m) {
-        SCOPED_TRACE(testing::Message() << "N = " << (1 << m));
-        const auto x = RandomSignal(size_t(1) << m, 200u + unsigned(m));
-        const Spectrum reference = Dft(x);
-        CSplitFft fft(m);
-        ASSERT_EQ(fft.Size(), 1 << m);
-        std::vector<float> re(x.size()), im(x.size());
-        for (size_t i = 0; i < x.size(); ++i) {
-            re[fft.BitReversed()[i]] = x[i].real();
-            im[fft.BitReversed()[i]] = x[i].imag();
+    for (int m = 2; m <= 10; ++m) {
+        for (bool reorderedInput : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "N = " << (1 << m) << (reorderedInput ? ", reordered input" : ", reordered output"));
+            const auto x = RandomSignal(size_t(1) << m, 200u + unsigned(m));
+            const Spectrum reference = Dft(x);
+            CSplitFft fft(m);
+            ASSERT_EQ(fft.Size(), 1 << m);
+            const auto& rev = fft.BitReversed();
+            std::vector<float> re(x.size()), im(x.size());
+            for (size_t i = 0; i < x.size(); ++i) {
+                re[reorderedInput ? rev[i] : i] = x[i].real();
+                im[reorderedInput ? rev[i] : i] = x[i].imag();
+            }
+            if (reorderedInput)
+                fft.TransformReorderedInput(re.data(), im.data());
+            else
+                fft.TransformReorderedOutput(re.data(), im.data());
+            std::vector<std::complex<float>> got(x.size());
+            for (size_t k = 0; k < x.size(); ++k) got[k] = {re[reorderedInput ? k : rev[k]], im[reorderedInput ? k : rev[k]]};
+            EXPECT_LT(RelativeError(reference, got), Tolerance(m));
         }
-        fft.Transform(re.data(), im.data());
-        std::vector<std::complex<float>> got(x.size());
-        for (size_t k = 0; k < x.size(); ++k) got[k] = {re[k], im[k]};
-        EXPECT_LT(RelativeError(reference, got), Tolerance(m));
     }
 }
 

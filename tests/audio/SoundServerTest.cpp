@@ -1,0 +1,425 @@
+// End to end through a real sound server: a private PulseAudio daemon with a null sink named
+// "test", started by scripts/with-pulseaudio.sh for these tests. What is played into the sink
+// is recorded back from its monitor and checked for the tone that went in.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+
+#include "audio/DeviceEventLoop.h"
+#include "audio/DeviceEvents.h"
+#include "audio/PortAudioDeviceSystem.h"
+#include "audio/PulseDeviceSystem.h"
+#include "audio/WaveDeck.h"
+#include "tests/support/TestSupport.h"
+#include "wave/OwnerView.h"
+
+extern char** environ;
+
+namespace velar::test {
+namespace {
+
+/// Why the daemon is not there, or empty when it is.
+std::string ServerMissing()
+{
+    const char* status = std::getenv("VELAR_PULSE_STATUS");
+    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
+    std::ifstream in(status);
+    std::string line;
+    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
+    return line == "ok" ? std::string() : line;
+}
+
+#define REQUIRE_SOUND_SERVER()                                                                   \
+    do {                                                                                         \
+        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why; \
+    } while (0)
+
+/// A program started in the background, stopped by its id.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args)
+    {
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    }
+    ~Child() { Stop(); }
+    bool Started() const { return m_pid > 0; }
+    /// Waits for the program to end by itself; its exit code.
+    int Wait()
+    {
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool Running()
+    {
+        int status = 0;
+        if (m_pid <= 0) return false;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+    /// Interrupts it (recorders then close their file properly) and waits.
+    void Stop()
+    {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGINT);
+        Wait();
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+struct ToneStats {
+    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
+    double frequency = 0; ///< Hz, by zero crossings over the steady middle
+    int peak = 0;         ///< largest |sample| over the steady middle
+};
+
+ToneStats Analyze(const CWaveBuffer& s, int channel = 0)
+{
+    ToneStats st;
+    const int frames = s.GetFrameCount();
+    const int threshold = s.GetBitsPerSample() == 8 ? 13 : 3277;
+    int first = -1, last = -1;
+    for (int f = 0; f < frames; ++f)
+        if (std::abs(s.GetSample(channel, f)) > threshold) {
+            if (first < 0) first = f;
+            last = f;
+        }
+    if (first < 0) return st;
+    const int rate = s.GetRate();
+    st.seconds = static_cast<double>(last - first) / rate;
+    const int from = first + rate / 10, to = std::min(last - rate / 10, from + rate / 2);
+    if (to <= from) return st;
+    double firstCross = -1, lastCross = -1;
+    int crossings = 0;
+    for (int f = from; f < to; ++f) {
+        st.peak = std::max(st.peak, std::abs(s.GetSample(channel, f)));
+        const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
+        if (a < 0 && b >= 0) {
+            const double at = f + static_cast<double>(-a) / (b - a);
+            if (firstCross < 0) firstCross = at;
+            lastCross = at;
+            ++crossings;
+        }
+    }
+    if (crossings > 1) st.frequency = (crossings - 1) * rate / (lastCross - firstCross);
+    return st;
+}
+
+/// A sine tone with 10 ms fades, at level × full scale.
+void MakeTone(CWaveBuffer& s, int channels, int bits, int rate, double seconds, double frequency, double level)
+{
+    const int frames = static_cast<int>(seconds * rate);
+    ASSERT_TRUE(s.Create(channels, bits, rate, frames));
+    const double full = bits == 8 ? 128.0 : 32768.0;
+    for (int f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / rate;
+        const double fade = std::min({1.0, t / 0.01, (seconds - t) / 0.01});
+        const int v = static_cast<int>(std::lround(level * full * fade * std::sin(2 * std::numbers::pi * frequency * t)));
+        for (int c = 0; c < channels; ++c) s.SetSample(c, f, v);
+    }
+}
+
+double Db(int peak, int reference) { return 20.0 * std::log10(static_cast<double>(peak) / reference); }
+
+/// Writes what was measured into the test log, for whoever listens back.
+void Report(const char* what, const ToneStats& st)
+{
+    std::printf("[ measured ] %s: %.2f Hz, peak %.2f dBFS, %.4f s\n", what, st.frequency, Db(std::max(st.peak, 1), 32768), st.seconds);
+}
+
+/// Runs the loop until done() or the time limit; false on the limit.
+bool RunLoop(CDeviceEventLoop& loop, const std::function<bool()>& done, int limitMs)
+{
+    for (int waited = 0; !done(); waited += 20) {
+        if (waited > limitMs) return false;
+        loop.WaitAndDispatch(20);
+    }
+    return true;
+}
+
+class SoundServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_SOUND_SERVER();
+        ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        SetRoutingFlag(true);
+    }
+    /// The recording device number of the null sink's monitor.
+    static int MonitorNumber(IWaveDeviceSystem& system, const std::string& id)
+    {
+        for (const DeviceInfo& d : system.InputDevices())
+            if (d.id == id) return d.number;
+        return -3;
+    }
+    void PlayToEnd(CWaveDeck& deck)
+    {
+        deck.Play(0);
+        ASSERT_TRUE(deck.IsPlaying()) << deck.GetError();
+        ASSERT_TRUE(RunLoop(loop, [&] { return deck.IsStopped(); }, 10000)) << "playback did not end";
+    }
+
+    CDeviceEventLoop loop;
+    ScopedDeviceEventTarget target{loop};
+    TempDir dir;
+};
+
+struct Backend {
+    const char* name;
+};
+
+class PlaybackTest : public SoundServerTest, public ::testing::WithParamInterface<Backend> {};
+
+TEST_P(PlaybackTest, TheMonitorHearsTheToneWePlay)
+{
+    std::unique_ptr<IWaveDeviceSystem> system = CreateDeviceSystem(GetParam().name);
+    ASSERT_TRUE(system);
+    CWaveDeck deck;
+    deck.SetDeviceSystem(system.get());
+    MakeTone(deck, 2, 16, 44100, 1.0, 440.0, 0.5);
+
+    const std::string out = dir / "monitor.wav";
+    Child recorder({"parecord", "--device=test.monitor", "--file-format=wav", "--rate=44100", "--channels=2", "--format=s16le", out});
+    ASSERT_TRUE(recorder.Started());
+    // parecord needs a moment to attach to the monitor.
+    RunLoop(loop, [] { return false; }, 300);
+    PlayToEnd(deck);
+    RunLoop(loop, [] { return false; }, 300);
+    recorder.Stop();
+
+    CWaveBuffer heard;
+    ASSERT_TRUE(heard.Load(out)) << heard.GetError();
+    const ToneStats st = Analyze(heard);
+    Report(GetParam().name, st);
+    EXPECT_NEAR(st.frequency, 440.0, 1.0);
+    EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3);
+    // Above a tenth of full scale the 10 ms fades leave 0.996 s of the 1 s tone.
+    EXPECT_GT(st.seconds, 0.99);
+    EXPECT_LT(st.seconds, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundServer, PlaybackTest, ::testing::Values(Backend{"pulse"}, Backend{"portaudio"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RecordingTest : public SoundServerTest, public ::testing::WithParamInterface<Backend> {};
+
+TEST_P(RecordingTest, OurRecorderCapturesWhatPaplayPlays)
+{
+    std::unique_ptr<IWaveDeviceSystem> system = CreateDeviceSystem(GetParam().name);
+    ASSERT_TRUE(system);
+    CWaveBuffer tone;
+    MakeTone(tone, 1, 16, 48000, 0.8, 1000.0, 0.25);
+    const std::string file = dir / "tone.wav";
+    ASSERT_TRUE(tone.Save(file));
+
+    CWaveDeck deck;
+    deck.SetDeviceSystem(system.get());
+    ASSERT_TRUE(deck.Create(1, 16, 48000, 0));
+    // −1 is the server's default source, which the daemon's script set to the monitor.
+    deck.SetRecordDevice(-1);
+    ASSERT_TRUE(deck.StartRecording()) << deck.GetError();
+    RunLoop(loop, [] { return false; }, 200);
+    Child player({"paplay", file});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(RunLoop(loop, [&] { return !player.Running(); }, 10000));
+    RunLoop(loop, [] { return false; }, 300);
+    ASSERT_TRUE(deck.StopRecording());
+
+    const ToneStats st = Analyze(deck);
+    Report(GetParam().name, st);
+    EXPECT_NEAR(st.frequency, 1000.0, 2.0);
+    EXPECT_NEAR(Db(st.peak, 32768), -12.04, 0.3);
+    EXPECT_GT(st.seconds, 0.785); // 0.792 s of the 0.8 s tone lie above a tenth of full scale
+    EXPECT_LT(st.seconds, 0.8);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundServer, RecordingTest, ::testing::Values(Backend{"pulse"}, Backend{"portaudio"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundServerTest, WhatTheEditorPlaysItRecordsBack)
+{
+    CPulseDeviceSystem system;
+    CWaveDeck player, recorder;
+    player.SetDeviceSystem(&system);
+    recorder.SetDeviceSystem(&system);
+    MakeTone(player, 2, 16, 44100, 1.2, 330.0, 0.7);
+    ASSERT_TRUE(recorder.Create(2, 16, 44100, 0));
+    recorder.SetRecordDevice(MonitorNumber(system, "test.monitor"));
+    ASSERT_GE(recorder.GetRecordDevice(), 0);
+    ASSERT_TRUE(recorder.StartRecording());
+    PlayToEnd(player);
+    RunLoop(loop, [] { return false; }, 300);
+    ASSERT_TRUE(recorder.StopRecording());
+    for (int c = 0; c < 2; ++c) {
+        const ToneStats st = Analyze(recorder, c);
+        Report(c ? "right" : "left", st);
+        EXPECT_NEAR(st.frequency, 330.0, 1.0) << "channel " << c;
+        EXPECT_NEAR(Db(st.peak, 32768), 20 * std::log10(0.7), 0.3) << "channel " << c;
+        EXPECT_GT(st.seconds, 1.19) << "channel " << c;
+        EXPECT_LT(st.seconds, 1.2) << "channel " << c;
+    }
+}
+
+TEST_F(SoundServerTest, EightBitSoundsPlayAtTheirLevel)
+{
+    CPulseDeviceSystem system;
+    CWaveDeck player, recorder;
+    player.SetDeviceSystem(&system);
+    recorder.SetDeviceSystem(&system);
+    MakeTone(player, 1, 8, 22050, 0.8, 500.0, 0.5);
+    ASSERT_TRUE(recorder.Create(1, 16, 22050, 0));
+    recorder.SetRecordDevice(-1);
+    ASSERT_TRUE(recorder.StartRecording());
+    PlayToEnd(player);
+    RunLoop(loop, [] { return false; }, 300);
+    ASSERT_TRUE(recorder.StopRecording());
+    const ToneStats st = Analyze(recorder);
+    Report("8-bit", st);
+    EXPECT_NEAR(st.frequency, 500.0, 1.5);
+    EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3);
+}
+
+TEST_F(SoundServerTest, ListsTheNullSinkAndItsMonitorByDescription)
+{
+    CPulseDeviceSystem system;
+    const auto outputs = system.OutputDevices();
+    const auto inputs = system.InputDevices();
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_EQ(outputs[0].number, 0);
+    EXPECT_EQ(outputs[0].id, "test");
+    EXPECT_EQ(outputs[0].name, "Test-Output");
+    EXPECT_GE(MonitorNumber(system, "test.monitor"), 0);
+    EXPECT_EQ(system.DefaultOutputName(), "Default output (Test-Output)");
+    const ToolResult r = test::Run(Quote(VelarTool()) + " devices");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Sound system: pulse"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("   0  Test-Output"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  -2  None"), std::string::npos) << r.output;
+}
+
+TEST_F(SoundServerTest, DeviceErrorsSayWhatFailed)
+{
+    MessageRecorder messages;
+    CPulseDeviceSystem system;
+    CWaveDeck deck;
+    deck.SetDeviceSystem(&system);
+    MakeTone(deck, 1, 16, 8000, 0.2, 440, 0.1);
+    deck.SetPlayDevice(40);
+    deck.Play(0);
+    EXPECT_TRUE(deck.IsStopped());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].find("playback device 40 does not exist"), std::string::npos) << messages.messages[0];
+}
+
+TEST_F(SoundServerTest, ADeviceThatGoesAwayWhilePlayingStopsTheDeckWithAMessage)
+{
+    const ToolResult load = test::Run("pactl load-module module-null-sink sink_name=gone sink_properties=device.description=Gone");
+    ASSERT_EQ(load.exitCode, 0) << load.output;
+    const std::string module = load.output.substr(0, load.output.find_first_of("\r\n"));
+    CPulseDeviceSystem system;
+    int number = -1;
+    for (const DeviceInfo& d : system.OutputDevices())
+        if (d.id == "gone") number = d.number;
+    ASSERT_GE(number, 0);
+
+    MessageRecorder messages;
+    CWaveDeck deck;
+    deck.SetDeviceSystem(&system);
+    MakeTone(deck, 2, 16, 44100, 5.0, 440, 0.1);
+    deck.SetPlayDevice(number);
+    deck.Play(0);
+    ASSERT_TRUE(deck.IsPlaying());
+    RunLoop(loop, [] { return false; }, 300);
+    ASSERT_EQ(test::Run("pactl unload-module " + module).exitCode, 0);
+    EXPECT_TRUE(RunLoop(loop, [&] { return deck.IsStopped(); }, 5000));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].find("went away"), std::string::npos) << messages.messages[0];
+}
+
+TEST(SoundServerAbsent, ConnectingSaysNoServerAnsweredAndWhatToDo)
+{
+    // A socket where no server listens: the client must give up at once with a clear text.
+    const char* saved = std::getenv("PULSE_SERVER");
+    const std::string keep = saved ? saved : "";
+    TempDir dir;
+    setenv("PULSE_SERVER", ("unix:" + dir.Path() + "/none").c_str(), 1);
+    CPulseDeviceSystem system;
+    const DeviceStatus status = system.Connect();
+    if (saved) setenv("PULSE_SERVER", keep.c_str(), 1);
+    else unsetenv("PULSE_SERVER");
+    EXPECT_EQ(status.code, kMmNotEnabled);
+    EXPECT_NE(status.text.find("No sound server answered"), std::string::npos) << status.text;
+    EXPECT_NE(status.text.find("PortAudio"), std::string::npos) << status.text;
+}
+
+// --- the command-line tool ---------------------------------------------------------------------
+
+TEST_F(SoundServerTest, VelarPlayShowsPositionAndLevelsAndTakesOptionsAfterTheFile)
+{
+    CWaveBuffer tone;
+    MakeTone(tone, 2, 16, 44100, 0.6, 440.0, 0.5);
+    const std::string file = dir / "tone.wav";
+    ASSERT_TRUE(tone.Save(file));
+    const ToolResult r = test::Run(Quote(VelarTool()) + " play " + Quote(file) + " --start 4410 --end 22050 --device -1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("(Playing) 00:00:00.100  frame 4410 of 26460"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("L   -6.0 dB  R   -6.0 dB"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("(Stopped) "), std::string::npos) << r.output;
+}
+
+TEST_F(SoundServerTest, VelarPlayLoopsTheRangeTheGivenNumberOfTimes)
+{
+    CWaveBuffer tone;
+    MakeTone(tone, 1, 16, 44100, 0.2, 440.0, 0.5);
+    const std::string file = dir / "short.wav";
+    ASSERT_TRUE(tone.Save(file));
+    const std::string out = dir / "loops.wav";
+    Child recorder({"parecord", "--device=test.monitor", "--file-format=wav", "--rate=44100", "--channels=1", out});
+    RunLoop(loop, [] { return false; }, 300);
+    const ToolResult r = test::Run(Quote(VelarTool()) + " play --loop 3 " + Quote(file));
+    RunLoop(loop, [] { return false; }, 300);
+    recorder.Stop();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    CWaveBuffer heard;
+    ASSERT_TRUE(heard.Load(out));
+    // Three passes of 0.2 s, give or take a buffer of 1024 frames.
+    EXPECT_NEAR(Analyze(heard).seconds, 0.6, 0.03);
+}
+
+TEST_F(SoundServerTest, VelarRecordWritesTheAskedLength)
+{
+    CWaveBuffer tone;
+    MakeTone(tone, 2, 16, 44100, 1.0, 660.0, 0.5);
+    const std::string file = dir / "tone.wav";
+    ASSERT_TRUE(tone.Save(file));
+    Child player({"paplay", file});
+    const std::string out = dir / "rec.wav";
+    const ToolResult r = test::Run(Quote(VelarTool()) + " record " + Quote(out) + " --seconds 0.5 --rate 22050 --channels 1 --bits 8");
+    player.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("(Recording) "), std::string::npos) << r.output;
+    CWaveBuffer rec;
+    ASSERT_TRUE(rec.Load(out)) << rec.GetError();
+    EXPECT_EQ(rec.GetFrameCount(), 11025);
+    EXPECT_EQ(rec.GetChannels(), 1);
+    EXPECT_EQ(rec.GetBitsPerSample(), 8);
+    EXPECT_EQ(rec.GetRate(), 22050);
+}
+
+} // namespace
+} // namespace velar::test
