@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace velar {
@@ -29,6 +30,10 @@ public:
     /// Stored words of a block, read as signed values; 0 for a block never computed.
     int16_t GetMin(int channel, int block) const;
     int16_t GetMax(int channel, int block) const;
+    /// The stored words of a channel, one per block, for scans over many blocks at once
+    /// (the view combines hundreds of them per pixel column). Valid until the next update.
+    std::span<const int16_t> Mins(int channel) const { return m_min[channel & 1]; }
+    std::span<const int16_t> Maxes(int channel) const { return m_max[channel & 1]; }
     /// frames ÷ 256 + 1 of the sound as it is now.
     int GetBlockCount() const;
     /// Entries the arrays hold (may exceed GetBlockCount after the sound shrank).
