@@ -44,7 +44,14 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     UpdateTitle();
 }
 
-CChildFrame::~CChildFrame() { delete m_pCommands; }
+CChildFrame::~CChildFrame()
+{
+    delete m_pCommands;
+    // The view goes before QWidget's destructor announces our end, since whoever listens
+    // to that may close the document the view still refers to.
+    delete widget();
+    m_pView = nullptr;
+}
 
 void CChildFrame::SetMessageText(const QString& text) { m_panes[0]->setText(text); }
 
