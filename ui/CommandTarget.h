@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace velar {
 
@@ -26,12 +27,18 @@ public:
 
     virtual ~CCommandTarget() = default;
 
-    bool HasHandler(int id) const { return m_handlers.count(id) != 0; }
-    bool HasUpdater(int id) const { return m_updaters.count(id) != 0; }
+    bool HasHandler(int id) const;
+    bool HasUpdater(int id) const;
     /// Runs the handler; false when this target has none.
     bool Execute(int id);
     /// Runs the updater; false when this target has none.
     bool Update(int id, CommandState& state) const;
+
+    /// Lets another target's command map serve as part of this one, so a feature can add the
+    /// commands of a window in a unit of its own (the transport commands of the view). Not
+    /// owned; the extension must outlive this target or be detached first.
+    void AttachExtension(CCommandTarget* extension);
+    void DetachExtension(CCommandTarget* extension);
 
 protected:
     void OnCommand(int id, Handler handler) { m_handlers[id] = std::move(handler); }
@@ -40,6 +47,7 @@ protected:
 private:
     std::unordered_map<int, Handler> m_handlers;
     std::unordered_map<int, Updater> m_updaters;
+    std::vector<CCommandTarget*> m_extensions;
 };
 
 } // namespace velar
