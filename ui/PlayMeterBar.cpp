@@ -19,6 +19,13 @@ struct TypeCommand {
 constexpr TypeCommand kTypeCommands[] = {
     {ID_METER_30DB, kMeter30dB}, {ID_METER_60DB, kMeter60dB}, {ID_METER_90DB, kMeter90dB}, {ID_METER_ABSOLUTE, kMeterAbsolute}};
 
+// The face asks for the bar's size, yet may shrink to any shape the user drags it to.
+class MeterFace final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {CPlayMeterBar::kWidth, CPlayMeterBar::kHeight}; }
+};
+
 } // namespace
 
 CPlayMeterBar::CPlayMeterBar(QWidget* parent) : QDockWidget(QStringLiteral("Play Meter"), parent)
@@ -28,7 +35,7 @@ CPlayMeterBar::CPlayMeterBar(QWidget* parent) : QDockWidget(QStringLiteral("Play
     // A vertical title keeps "Play Meter" readable on a bar this narrow.
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable |
                 QDockWidget::DockWidgetVerticalTitleBar);
-    m_face = new QWidget(this);
+    m_face = new MeterFace(this);
     m_face->setObjectName(QStringLiteral("PlayMeterFace"));
     m_face->setMinimumSize(24, 24);
     m_face->resize(kWidth, kHeight);
