@@ -42,8 +42,10 @@ public:
     /// false when the user cancelled.
     bool WaitWithProgress(int durationMs);
 
-protected:
+    /// Cancel and Esc: raise the flag; the window stays.
     void reject() override;
+
+protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:

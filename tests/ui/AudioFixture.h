@@ -71,6 +71,11 @@ protected:
     {
         return std::vector<uint8_t>(s.GetData() + from, s.GetData() + to);
     }
+    /// The first n bytes of a stream (fewer when it is shorter).
+    static std::vector<uint8_t> Head(const std::vector<uint8_t>& stream, size_t n)
+    {
+        return std::vector<uint8_t>(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(std::min(n, stream.size())));
+    }
     /// The check marks of the transport items, in the order Playback, Looped, to End, Pause, Record.
     std::vector<bool> Checks()
     {

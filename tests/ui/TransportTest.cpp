@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/AudioFixture.h"
+#include "audio/DeviceSettings.h"
+#include "document/DocumentSwitches.h"
 #include "ui/LevelMeter.h"
 #include "ui/PlayMeterBar.h"
 
@@ -34,10 +36,6 @@ protected:
         EXPECT_FALSE(Sound().IsStopped()) << "command " << command << " did not start";
         EXPECT_TRUE(PlayOut(Sound()));
         return devices.Written();
-    }
-    static std::vector<uint8_t> Head(const std::vector<uint8_t>& stream, size_t n)
-    {
-        return std::vector<uint8_t>(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(std::min(n, stream.size())));
     }
 
     CSoundDoc* doc = nullptr;
@@ -299,6 +297,66 @@ TEST_F(TransportTest, AWindowThatClosesLeavesTheOtherPlaying)
     ASSERT_EQ(App().Documents().Count(), 1);
     // Its buffers still come back and are refilled, so it plays to its end.
     EXPECT_TRUE(PlayOut(Sound()));
+}
+
+// --- what the document brings from Options.ini -------------------------------------------------------
+
+class DeviceOptionsTest : public VirtualAudioTest {};
+
+TEST_F(DeviceOptionsTest, TheSoundTakesTheWaveOptionsInTheirRanges)
+{
+    struct Case {
+        int device, bufferFrames;
+        int takenDevice, takenFrames;
+    };
+    // Values outside -2 … 256 and 128 … 32767 leave the engine's defaults.
+    for (const Case c : {Case{1, 256, 1, 256}, Case{300, 100, -1, 1024}, Case{-3, 40000, -1, 1024}}) {
+        kPlaybackDeviceId.Write(c.device);
+        kPlaybackBufferSize.Write(c.bufferFrames);
+        Restart();
+        CSoundDoc* doc = OpenPattern("options", 1, 16, 8000, 40000);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->Sound().GetPlayDevice(), c.takenDevice) << c.device;
+        EXPECT_EQ(doc->Sound().GetPlayBufferFrames(), c.takenFrames) << c.bufferFrames;
+        devices.ClearRecord();
+        Command(ID_REMOCON_PLAY);
+        EXPECT_EQ(devices.LastDevice(), c.takenDevice);
+        Advance(1);
+        // The first buffers are queued at once, each of the set length.
+        EXPECT_EQ(devices.Written().size(), static_cast<size_t>(10 * 2 * c.takenFrames)) << c.bufferFrames;
+        Command(ID_REMOCON_STOP);
+    }
+}
+
+TEST_F(DeviceOptionsTest, NoPlaybackDeviceMeansPlayingDoesNothingSilently)
+{
+    kPlaybackDeviceId.Write(-2);
+    Start();
+    CSoundDoc* doc = OpenPattern("silent", 1, 16, 8000, 8000);
+    Command(ID_REMOCON_PLAY);
+    EXPECT_TRUE(doc->Sound().IsStopped());
+    EXPECT_EQ(devices.CountCalls("open-out"), 0);
+}
+
+TEST_F(DeviceOptionsTest, OpenAndPlayStopsTheActiveWindowAndPlaysTheNewSoundOnce)
+{
+    kOpenAndPlay.Write(1);
+    Start();
+    CSoundDoc* first = OpenPattern("first", 1, 16, 8000, 40000);
+    Command(ID_REMOCON_PLAY);
+    ASSERT_TRUE(first->Sound().IsPlaying());
+    const std::string path = files / "opened.wav";
+    WriteWav(path, 1, 8000, 3000, "(f * 11) % 20000 - 10000");
+    CSoundDoc* opened = App().OpenDocumentFile(QString::fromStdString(path));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(first->Sound().IsStopped());
+    ASSERT_TRUE(opened->Sound().IsPlaying());
+    EXPECT_FALSE(opened->Sound().IsLooping());
+    devices.ClearRecord();
+    ASSERT_TRUE(PlayOut(opened->Sound()));
+    EXPECT_EQ(Head(devices.Played(), 6000), Bytes(opened->Sound(), 0, 6000));
+    // Its window shows what it did.
+    EXPECT_TRUE(App().FrameOf(opened)->MessageText().startsWith("(Stopped) "));
 }
 
 } // namespace
