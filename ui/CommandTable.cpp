@@ -7,19 +7,12 @@ using O = CommandOwner;
 using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
-constexpr const char* kUndo = "undo and redo";
 constexpr const char* kClipboard = "clipboard editing";
-constexpr const char* kMarkers = "markers";
-constexpr const char* kZoom = "zoom, scrolling and selection";
-constexpr const char* kPlayback = "playback";
-constexpr const char* kRecording = "recording";
 constexpr const char* k3d = "3D sound";
 constexpr const char* kEffects = "effects";
 constexpr const char* kPreferences = "preferences";
-constexpr const char* kMeter = "play meter";
 constexpr const char* kProperties = "file properties";
 constexpr const char* kDatabase = "sample database";
-constexpr const char* kViewDialogs = "view dialogs";
 constexpr const char* kSecondViews = "second views of a document";
 
 std::vector<CommandInfo> BuildTable()
@@ -42,9 +35,9 @@ std::vector<CommandInfo> BuildTable()
 
         // --- Edit ------------------------------------------------------------------------
         {ID_EDIT_UNDO, "Undo the last change", {{"M2", "&Edit", "&Undo"}, {P, "", "&Undo"}, {S, "", "&Undo"}},
-         {"Ctrl+Z", "Alt+Backspace"}, T::Standard, true, O::View, true, kUndo},
+         {"Ctrl+Z", "Alt+Backspace"}, T::Standard, true, O::View, true},
         {ID_EDIT_REDO, "Redo the change undone", {{"M2", "&Edit", "&Redo"}, {P, "", "&Redo"}, {S, "", "&Redo"}},
-         {"Ctrl+Y"}, T::Standard, false, O::View, true, kUndo},
+         {"Ctrl+Y"}, T::Standard, false, O::View, true},
         {ID_EDIT_CUT, "Cut the selection to the clipboard", {{"M2", "&Edit", "Cu&t", true}, {S, "", "Cu&t", true}},
          {"Ctrl+X", "Shift+Del"}, T::Standard, true, O::View, true, kClipboard},
         {ID_EDIT_COPY, "Copy the selection to the clipboard", {{"M2", "&Edit", "&Copy"}, {S, "", "&Copy"}},
@@ -60,26 +53,26 @@ std::vector<CommandInfo> BuildTable()
         {ID_EDIT_PASTE_OVERWRITE, "Paste over the selection", {}, {}, T::None, false, O::View, true, kClipboard},
         {ID_EDIT_PASTE_BLOCK_OVERWRITE, "Paste a block over the selection", {}, {}, T::None, false, O::View, true, kClipboard},
         {ID_EDIT_PASTE_BLOCK_COPY, "Paste a block copy", {}, {}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_SELECT_ALL, "Select the whole sound", {{"M2", "&Edit", "Select &All", true}}, {"Ctrl+A"}, T::None, false, O::View, false, kZoom},
-        {ID_EDIT_DROP_MARKER, "Drop a marker at the cursor", {{"M2", "&Edit", "Drop Marker"}}, {"M"}, T::None, false, O::View, false, kMarkers},
-        {ID_MARKER_DELETE, "Delete this marker", {{kPopupMarker, "", "Delete"}}, {}, T::None, false, O::View, false, kMarkers},
-        {ID_MARKER_EDIT, "Edit this marker", {{kPopupMarker, "", "Edit"}}, {}, T::None, false, O::View, false, kMarkers},
-        {ID_MARKER_ADD, "Add a marker here", {{kPopupMarker, "", "Add"}, {kPopupMarkerAdd, "", "Add"}}, {}, T::None, false, O::View, false, kMarkers},
+        {ID_EDIT_SELECT_ALL, "Select the whole sound", {{"M2", "&Edit", "Select &All", true}}, {"Ctrl+A"}, T::None, false, O::View, false},
+        {ID_EDIT_DROP_MARKER, "Drop a marker at the cursor", {{"M2", "&Edit", "Drop Marker"}}, {"M"}, T::None, false, O::View, false},
+        {ID_MARKER_DELETE, "Delete this marker", {{kPopupMarker, "", "Delete"}}, {}, T::None, false, O::View, false},
+        {ID_MARKER_EDIT, "Edit this marker", {{kPopupMarker, "", "Edit"}}, {}, T::None, false, O::View, false},
+        {ID_MARKER_ADD, "Add a marker here", {{kPopupMarker, "", "Add"}, {kPopupMarkerAdd, "", "Add"}}, {}, T::None, false, O::View, false},
 
         // --- View: zoom ------------------------------------------------------------------
         {ID_ZOOM_TIME_IN, "Zoom in on the time axis",
-         {{"M2", "&View/Zoom Time", "Zoom In"}, {P, "", "Zoom In", true}, {S, "", "Zoom In", true}}, {"Up", "Num+"}, T::Zoom, false, O::View, false, kZoom},
-        {ID_ZOOM_TIME_IN_FULL, "One frame per pixel", {{"M2", "&View/Zoom Time", "Zoom In Full"}}, {}, T::Zoom, false, O::View, false, kZoom},
+         {{"M2", "&View/Zoom Time", "Zoom In"}, {P, "", "Zoom In", true}, {S, "", "Zoom In", true}}, {"Up", "Num+"}, T::Zoom, false, O::View, false},
+        {ID_ZOOM_TIME_IN_FULL, "One frame per pixel", {{"M2", "&View/Zoom Time", "Zoom In Full"}}, {}, T::Zoom, false, O::View, false},
         {ID_ZOOM_TIME_OUT, "Zoom out on the time axis", {{"M2", "&View/Zoom Time", "Zoom Out"}, {P, "", "Zoom Out"}, {S, "", "Zoom Out"}},
-         {"Down", "Num-"}, T::Zoom, false, O::View, false, kZoom},
-        {ID_ZOOM_LEVEL_IN, "Zoom in on the level axis", {{"M2", "&View/Zoom Level", "Zoom In"}}, {"Shift+Up"}, T::Zoom, true, O::View, false, kZoom},
-        {ID_ZOOM_LEVEL_IN_FULL, "Level zoom to twenty times", {{"M2", "&View/Zoom Level", "Zoom In Full"}}, {}, T::Zoom, false, O::View, false, kZoom},
-        {ID_ZOOM_LEVEL_OUT, "Zoom out on the level axis", {{"M2", "&View/Zoom Level", "Zoom Out"}}, {"Shift+Down"}, T::Zoom, false, O::View, false, kZoom},
+         {"Down", "Num-"}, T::Zoom, false, O::View, false},
+        {ID_ZOOM_LEVEL_IN, "Zoom in on the level axis", {{"M2", "&View/Zoom Level", "Zoom In"}}, {"Shift+Up"}, T::Zoom, true, O::View, false},
+        {ID_ZOOM_LEVEL_IN_FULL, "Level zoom to twenty times", {{"M2", "&View/Zoom Level", "Zoom In Full"}}, {}, T::Zoom, false, O::View, false},
+        {ID_ZOOM_LEVEL_OUT, "Zoom out on the level axis", {{"M2", "&View/Zoom Level", "Zoom Out"}}, {"Shift+Down"}, T::Zoom, false, O::View, false},
         {ID_ZOOM_SELECTION, "Fit the selection into the window", {{"M2", "&View", "Zoom In Selection"}, {S, "", "Zoom In Selection"}},
-         {}, T::Zoom, true, O::View, false, kZoom},
-        {ID_ZOOM_USER_DEFINE, "Zoom to a chosen range or factor", {{"M2", "&View", "Zoom User Define"}}, {}, T::Zoom, false, O::View, false, kViewDialogs},
+         {}, T::Zoom, true, O::View, false},
+        {ID_ZOOM_USER_DEFINE, "Zoom to a chosen range or factor", {{"M2", "&View", "Zoom User Define"}}, {}, T::Zoom, false, O::View, false},
         {ID_ZOOM_DEFAULT, "Fit the whole sound into the window", {{"M2", "&View", "Zoom Default"}, {P, "", "Zoom Default"}, {S, "", "Zoom Default"}},
-         {"Ctrl+0"}, T::Zoom, false, O::View, false, kZoom},
+         {"Ctrl+0"}, T::Zoom, false, O::View, false},
         // Stands in the pop-up, but nothing ever handled it.
         {ID_ZOOM_OUT_TIME_FULL, "Zoom out the time axis in full", {{P, "", "Zoom Out Time in Full"}}, {}, T::None, false, O::None},
 
@@ -126,13 +119,13 @@ std::vector<CommandInfo> BuildTable()
         {ID_REMOCON_PLAY_TO_END, "Play from the cursor to the end", {{"M2", "&Remocon", "Play to &End"}}, {"E", "Ctrl+Space"}, T::Remocon, false, O::View, true},
         {ID_REMOCON_STOP, "Stop", {{"M2", "&Remocon", "&Stop"}}, {"O", "X"}, T::Remocon, false, O::View, false, nullptr, "Space"},
         {ID_REMOCON_PAUSE, "Pause or go on", {{"M2", "&Remocon", "P&ause"}}, {"A", "Enter"}, T::Remocon, false, O::View, true},
-        {ID_REMOCON_REWIND, "Move the cursor back", {{"M2", "&Remocon", "Rewind", true}}, {"Ctrl+Left"}, T::Remocon, true, O::View, false, kZoom},
-        {ID_REMOCON_FORWARD, "Move the cursor forward", {{"M2", "&Remocon", "Forward"}}, {"Ctrl+Right"}, T::Remocon, false, O::View, false, kZoom},
-        {ID_REMOCON_START, "Go to the start", {{"M2", "&Remocon", "Start"}}, {"Ctrl+Home"}, T::Remocon, false, O::View, false, kZoom},
-        {ID_REMOCON_END, "Go to the end", {{"M2", "&Remocon", "End"}}, {"Ctrl+End"}, T::Remocon, false, O::View, false, kZoom},
+        {ID_REMOCON_REWIND, "Move the cursor back", {{"M2", "&Remocon", "Rewind", true}}, {"Ctrl+Left"}, T::Remocon, true, O::View, false},
+        {ID_REMOCON_FORWARD, "Move the cursor forward", {{"M2", "&Remocon", "Forward"}}, {"Ctrl+Right"}, T::Remocon, false, O::View, false},
+        {ID_REMOCON_START, "Go to the start", {{"M2", "&Remocon", "Start"}}, {"Ctrl+Home"}, T::Remocon, false, O::View, false},
+        {ID_REMOCON_END, "Go to the end", {{"M2", "&Remocon", "End"}}, {"Ctrl+End"}, T::Remocon, false, O::View, false},
         {ID_PREVIEW_CUT_CURSOR, "Preview cut/cursor", {}, {"Ctrl+K"}, T::None, false, O::View, false},
         {ID_PREROLL_TO_CURSOR, "Pre-roll to Cursor", {}, {"Ctrl+Shift+K"}, T::None, false, O::View, false},
-        {ID_GOTO_CURSOR, "Move the cursor to a typed position", {{P, "", "&Go to Cursor...", true}}, {"Ctrl+G"}, T::None, false, O::View, false, kViewDialogs},
+        {ID_GOTO_CURSOR, "Move the cursor to a typed position", {{P, "", "&Go to Cursor...", true}}, {"Ctrl+G"}, T::None, false, O::View, false},
 
         // --- Option --------------------------------------------------------------------------
         {ID_STATUS_FORMAT_SAMPLE, "Show positions in samples",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/TextFormat.h"
+#include "ui/ViewFonts.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -89,8 +90,7 @@ void CGridPainter::Paint(QPainter& painter) const
     }
 
     if (grid.presentLocation && !columns.empty()) {
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setPixelSize(12);
+        const QFont font = ViewFont();
         painter.setFont(font);
         const QFontMetrics metrics(font);
         int freeFrom = 0;

@@ -1,5 +1,9 @@
 #include "ui/StatusTexts.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
 #include "base/TextFormat.h"
 
 namespace velar::StatusTexts {
@@ -10,6 +14,33 @@ std::string Position(long long frames, double framesPerSecond, StatusFormat form
     const double seconds = framesPerSecond > 0 ? static_cast<double>(frames) / framesPerSecond : 0.0;
     if (format == StatusFormat::Time) return TimeText(seconds);
     return Format("%.3f", seconds);
+}
+
+bool ParseTime(const std::string& text, double& seconds)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ':')
+            parts.emplace_back();
+        else if (c != ' ')
+            parts.back() += c;
+    }
+    if (parts.size() > 3) return false;
+    double total = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& p = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (p.empty()) return false;
+        // Hours and minutes are whole numbers; only the seconds carry a fraction.
+        size_t dots = 0;
+        for (char c : p) {
+            if (c == '.' && last && ++dots == 1) continue;
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        }
+        total = total * 60 + std::strtod(p.c_str(), nullptr);
+    }
+    seconds = total;
+    return true;
 }
 
 std::string Zoom(int frames, int range, int waveWidth)

@@ -15,6 +15,10 @@ namespace StatusTexts {
 /// second, or "%.3f" seconds.
 std::string Position(long long frames, double framesPerSecond, StatusFormat format);
 
+/// The seconds of a time text "hh:mm:ss.sss" (also "mm:ss.sss" or plain seconds); false
+/// when the text is not one.
+bool ParseTime(const std::string& text, double& seconds);
+
 /// "Zoom (1 : %d) %.3f%%" of frames ÷ R and R ÷ w × 100; empty when either is not positive.
 std::string Zoom(int frames, int range, int waveWidth);
 

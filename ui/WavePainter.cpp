@@ -3,10 +3,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "ui/GridPainter.h"
-#include "ui/PeakMirror.h"
+#include "ui/MarkerPainter.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -49,6 +50,7 @@ void CWavePainter::Paint(QImage& image, const WaveMarks& marks) const
     if (frames > 0)
         for (int lane = 0; lane < m_layout.laneCount; ++lane) PaintLane(painter, lane, marks);
     if (m_settings.grid.location == 0) grid.Paint(painter);
+    if (frames > 0) CMarkerPainter(m_sound, m_geo, m_layout, m_settings).PaintLines(painter);
 
     const QRect bar = m_layout.LaneSeparator();
     if (!bar.isEmpty()) {
@@ -65,25 +67,52 @@ void CWavePainter::Paint(QImage& image, const WaveMarks& marks) const
     if (cursorX >= 0) painter.fillRect(QRect(cursorX, 0, 1, w.height()), ToQColor(colors[CColorScheme::EditCursor]));
 }
 
+void CWavePainter::BlockExtremes(std::span<const int16_t> maxes, std::span<const int16_t> mins, int blocks, int first,
+                                 int last, int& max, int& min)
+{
+    const int n = std::min({blocks, static_cast<int>(maxes.size()), static_cast<int>(mins.size())});
+    if (n <= 0) {
+        // A summary never built reads as silence, block by block.
+        max = std::max(max, 0);
+        min = std::min(min, 0);
+        return;
+    }
+    size_t b = static_cast<size_t>(std::clamp(first, 0, n - 1));
+    const size_t end = static_cast<size_t>(std::clamp(last, 0, n - 1)) + 1;
+    const int16_t* hi = maxes.data();
+    const int16_t* lo = mins.data();
+    // A fixed number of lanes, so the compiler makes packed min and max of the inner loop.
+    constexpr size_t kLanes = 16;
+    int16_t h[kLanes], l[kLanes];
+    for (size_t k = 0; k < kLanes; ++k) {
+        h[k] = INT16_MIN;
+        l[k] = INT16_MAX;
+    }
+    for (; b + kLanes <= end; b += kLanes)
+        for (size_t k = 0; k < kLanes; ++k) {
+            h[k] = hi[b + k] > h[k] ? hi[b + k] : h[k];
+            l[k] = lo[b + k] < l[k] ? lo[b + k] : l[k];
+        }
+    for (; b < end; ++b) {
+        h[0] = hi[b] > h[0] ? hi[b] : h[0];
+        l[0] = lo[b] < l[0] ? lo[b] : l[0];
+    }
+    for (size_t k = 0; k < kLanes; ++k) {
+        max = std::max(max, static_cast<int>(h[k]));
+        min = std::min(min, static_cast<int>(l[k]));
+    }
+}
+
 void CWavePainter::ColumnExtremes(int channel, int f0, int f1, int& max, int& min) const
 {
     max = -999999;
     min = 999999;
     if (f1 - f0 >= CWavePeakCache::kBlockFrames) {
         // Every 256th frame from f0: the blocks f0 ÷ 256 onward, one per step.
-        if (m_mirror && m_mirror->IsValid() && m_mirror->BlockCount() > 0) {
-            const int first = f0 / CWavePeakCache::kBlockFrames;
-            m_mirror->Extremes(channel, first, first + (f1 - f0 - 1) / CWavePeakCache::kBlockFrames, max, min);
-            return;
-        }
         const CWavePeakCache& peaks = m_sound.Peaks();
-        const int blocks = peaks.GetBlockCount();
-        int block = 0;
-        for (int f = f0; f < f1; f += CWavePeakCache::kBlockFrames) {
-            if (f / CWavePeakCache::kBlockFrames < blocks) block = f / CWavePeakCache::kBlockFrames;
-            max = std::max<int>(max, peaks.GetMax(channel, block));
-            min = std::min<int>(min, peaks.GetMin(channel, block));
-        }
+        const int first = f0 / CWavePeakCache::kBlockFrames;
+        const int last = first + (f1 - f0 - 1) / CWavePeakCache::kBlockFrames;
+        BlockExtremes(peaks.Maxes(channel), peaks.Mins(channel), peaks.GetBlockCount(), first, last, max, min);
         return;
     }
     const int half = m_geo.Full() / 2 - 1;

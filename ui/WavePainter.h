@@ -1,9 +1,10 @@
 #pragma once
 #include <QImage>
+#include <cstdint>
+#include <span>
 
 namespace velar {
 
-class CPeakMirror;
 class CWaveBuffer;
 class CViewGeometry;
 struct CViewLayout;
@@ -18,15 +19,13 @@ struct WaveMarks {
 
 /// Draws the wave area into an image of its size: background, selection background, grid,
 /// one waveform per lane (from the peak summary when a column spans 256 frames or more,
-/// sample by sample otherwise), end-of-data and centre lines, the bar between stereo lanes
-/// and the edit cursor. One pass per pixel column.
+/// sample by sample otherwise), end-of-data and centre lines, the marker lines, the bar
+/// between stereo lanes and the edit cursor. One pass per pixel column.
 class CWavePainter {
 public:
-    /// With a mirror (brought up to date by the caller) whole columns of summary blocks are
-    /// scanned at once; without one the summary is read block by block.
     CWavePainter(const CWaveBuffer& sound, const CViewGeometry& geometry, const CViewLayout& layout,
-                 const CViewSettings& settings, const CPeakMirror* mirror = nullptr)
-        : m_sound(sound), m_geo(geometry), m_layout(layout), m_settings(settings), m_mirror(mirror)
+                 const CViewSettings& settings)
+        : m_sound(sound), m_geo(geometry), m_layout(layout), m_settings(settings)
     {
     }
 
@@ -38,6 +37,12 @@ public:
     /// both reach full scale).
     void ColumnExtremes(int channel, int f0, int f1, int& max, int& min) const;
 
+    /// Largest maximum and smallest minimum over blocks first … last of a summary channel;
+    /// blocks beyond the last one the summary holds take its value. max and min only grow
+    /// outward from what they hold.
+    static void BlockExtremes(std::span<const int16_t> maxes, std::span<const int16_t> mins, int blocks, int first, int last,
+                              int& max, int& min);
+
 private:
     void PaintLane(class QPainter& painter, int lane, const WaveMarks& marks) const;
 
@@ -45,7 +50,6 @@ private:
     const CViewGeometry& m_geo;
     const CViewLayout& m_layout;
     const CViewSettings& m_settings;
-    const CPeakMirror* m_mirror;
 };
 
 } // namespace velar

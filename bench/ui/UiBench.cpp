@@ -1,6 +1,8 @@
 // How fast the editor shows a sound: opening a 10-minute stereo WAV until its first complete
-// paint, and painting the wave area at full zoom-out for 1 and 60 minutes of sound. The paint
-// makes one pass per pixel column from the peak summary, so both lengths should take about
+// paint; repainting the whole view (wave area, grid, markers, both rulers, the marker strip
+// and the bars) at full zoom-out, at 1 and at 100 frames per pixel, for 1 and 60 minutes of
+// sound; and zoom in + zoom out round trips. The paint makes one pass per pixel column, from
+// the peak summary or from the samples, so at the same zoom both lengths should take about
 // the same time.
 #include <QApplication>
 #include <QImage>
@@ -14,7 +16,6 @@
 #include "ui/ChildFrame.h"
 #include "ui/SoundApp.h"
 #include "ui/SoundView.h"
-#include "ui/PeakMirror.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -25,59 +26,124 @@ namespace velar {
 namespace {
 
 constexpr int kRate = 44100;
+constexpr int kViewWidth = 1200;
+constexpr int kViewHeight = 600;
+constexpr int kMarkers = 24;
 
-// A stereo 16-bit sound of the given length: two detuned tones under a slow swell.
-std::unique_ptr<CWaveBuffer> MakeSound(int seconds)
+// Two detuned tones under a slow swell, into a stereo 16-bit sound of that many seconds.
+bool FillSound(CWaveBuffer& sound, int seconds)
 {
-    auto sound = std::make_unique<CWaveBuffer>();
     const int frames = seconds * kRate;
-    if (!sound->Create(2, 16, kRate, frames)) return nullptr;
-    auto* p = reinterpret_cast<int16_t*>(sound->GetData());
+    if (!sound.Create(2, 16, kRate, frames)) return false;
+    auto* p = reinterpret_cast<int16_t*>(sound.GetData());
     for (int f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / kRate;
         const double swell = 0.5 + 0.5 * std::sin(t * 0.7);
         p[2 * f] = static_cast<int16_t>(20000 * swell * std::sin(2 * M_PI * 220 * t));
         p[2 * f + 1] = static_cast<int16_t>(20000 * (1 - swell) * std::sin(2 * M_PI * 331 * t));
     }
-    sound->Peaks().Build();
-    return sound;
+    sound.Peaks().Build();
+    return true;
 }
 
-void PaintFullZoomOut(benchmark::State& state)
+// The grid with its labels on, as the preferences would write it.
+void WriteGridSettings()
+{
+    kWidthGrid.Write(1);
+    kHeightGrid.Write(1);
+    kPresentLocation.Write(1);
+    kGridWidthSpacing.Write(1000);
+    kGridHeightSpacing.Write(25);
+    kStatusFormat.Write(1);
+}
+
+// A document with a sound of that length and markers along it, in a view of 1200 × 600.
+struct ShownSound {
+    explicit ShownSound(int seconds)
+    {
+        WriteGridSettings();
+        if (!FillSound(doc.Sound(), seconds)) return;
+        const int frames = doc.Sound().GetFrameCount();
+        for (int i = 0; i < kMarkers; ++i) doc.Sound().AddMarker(static_cast<int>(static_cast<int64_t>(frames) * i / kMarkers), "", 0);
+        view = std::make_unique<CSoundView>(doc, nullptr);
+        view->resize(kViewWidth, kViewHeight);
+        view->OnInitialUpdate();
+    }
+    bool Ok() const { return view != nullptr; }
+    CSoundDoc doc;
+    std::unique_ptr<CSoundView> view;
+};
+
+// zoom 0: the whole sound in the window; otherwise that many frames per pixel, in the middle.
+void SetZoom(CSoundView& view, int framesPerPixel)
+{
+    view.ZoomDefault();
+    if (framesPerPixel == 0) return;
+    const int frames = view.GetDocument().Sound().GetFrameCount();
+    const int span = framesPerPixel * view.WaveWidth();
+    view.ZoomTimeToRange(frames / 2, frames / 2 + span);
+}
+
+void PaintView(benchmark::State& state)
 {
     const int seconds = static_cast<int>(state.range(0));
-    const auto sound = MakeSound(seconds);
-    if (!sound) {
+    const int framesPerPixel = static_cast<int>(state.range(1));
+    ShownSound shown(seconds);
+    if (!shown.Ok()) {
         state.SkipWithError("not enough memory for the sound");
         return;
     }
-    CViewLayout layout;
-    layout.Compute(1200, 600, true, true, 2);
-    CViewSettings settings;
-    settings.centreLine = true;
-    CViewGeometry geometry;
-    geometry.SetSound(sound->GetFrameCount(), 65536);
-    geometry.RefitTimeAxis(layout.wave.width());
-    geometry.RefitLevelAxis(layout.wave.height(), 2);
-    CPeakMirror mirror;
-    mirror.Sync(*sound);
-    const CWavePainter painter(*sound, geometry, layout, settings, &mirror);
-    QImage image;
+    CSoundView& view = *shown.view;
+    SetZoom(view, framesPerPixel);
+    view.SetSelection(view.FrameOfColumn(100), view.FrameOfColumn(400));
+    QImage image(view.size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        painter.Paint(image, {sound->GetFrameCount() / 4, sound->GetFrameCount() / 2, 0});
+        // A new image of the wave area every time, as after an edit.
+        view.InvalidateView();
+        view.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["columns"] = layout.wave.width();
-    state.counters["frames_per_column"] = geometry.FramesPerPixel();
+    state.counters["frames_per_column"] = view.Geometry().FramesPerPixel();
+    state.counters["markers_shown"] = static_cast<double>(view.MarkerTags().size());
 }
-BENCHMARK(PaintFullZoomOut)->Arg(60)->Arg(3600)->ArgName("seconds")->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintView)
+    ->ArgNames({"seconds", "frames_per_pixel"})
+    ->Args({60, 0})
+    ->Args({3600, 0})
+    ->Args({60, 1})
+    ->Args({3600, 1})
+    ->Args({60, 100})
+    ->Args({3600, 100})
+    ->Unit(benchmark::kMillisecond);
+
+void ZoomRoundTrip(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    ShownSound shown(seconds);
+    if (!shown.Ok()) {
+        state.SkipWithError("not enough memory for the sound");
+        return;
+    }
+    CSoundView& view = *shown.view;
+    view.ZoomTimeIn();
+    QImage image(view.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.ZoomTimeIn();
+        view.render(&image);
+        view.ZoomTimeOut();
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ZoomRoundTrip)->ArgName("seconds")->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);
 
 void OpenUntilPainted(benchmark::State& state)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "velar-bench-10min.wav").string();
     {
-        const auto sound = MakeSound(600);
-        if (!sound || !sound->Save(path)) {
+        CWaveBuffer sound;
+        if (!FillSound(sound, 600) || !sound.Save(path)) {
             state.SkipWithError("cannot write the 10-minute sound");
             return;
         }
@@ -114,6 +180,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The settings of the machine stay out of the figures.
     const std::string home = (std::filesystem::temp_directory_path() / "velar-bench-home").string();
+    std::filesystem::create_directories(home);
     setenv("VELAR_STUDIO_HOME", home.c_str(), 1);
     QApplication qt(argc, argv);
     benchmark::Initialize(&argc, argv);

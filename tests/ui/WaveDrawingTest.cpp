@@ -4,7 +4,6 @@
 
 #include "tests/ui/UiFixtures.h"
 #include "ui/ColorScheme.h"
-#include "ui/PeakMirror.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 #include "ui/ViewSettings.h"
@@ -263,28 +262,41 @@ TEST(WaveDrawing, ColumnExtremesComeFromTheSummaryOrTheSamples)
     }
 }
 
-TEST(WaveDrawing, TheSummaryCopyGivesTheSameExtremesAsTheSummary)
+TEST(WaveDrawing, WholeColumnScansOfTheSummaryAgreeWithBlockByBlockReading)
 {
     DrawnWave w(2, 16, 300000);
     w.Fill([](int c, int f) { return static_cast<int>((static_cast<int64_t>(f) * 7919 + c * 104729) % 60001) - 30000; });
     w.Render();
-    CPeakMirror mirror;
-    mirror.Sync(w.sound);
-    const CWavePainter direct(w.sound, w.geometry, w.layout, w.settings);
-    const CWavePainter copied(w.sound, w.geometry, w.layout, w.settings, &mirror);
+    const CWavePainter painter(w.sound, w.geometry, w.layout, w.settings);
+    const CWavePeakCache& peaks = w.sound.Peaks();
     struct Case {
         int f0, f1;
     };
+    // Spans of every length against the blocks they start in, one by one (every 256th frame from f0).
     for (const Case c : {Case{0, 256}, Case{13, 300}, Case{1000, 5000}, Case{299000, 300000}, Case{255, 257 + 256 * 40},
-                         Case{0, 300000}, Case{150001, 150257}}) {
+                         Case{0, 300000}, Case{150001, 150257}, Case{299900, 300000 + 1024}}) {
         for (int ch : {0, 1}) {
-            int max1, min1, max2, min2;
-            direct.ColumnExtremes(ch, c.f0, c.f1, max1, min1);
-            copied.ColumnExtremes(ch, c.f0, c.f1, max2, min2);
-            EXPECT_EQ(max1, max2) << c.f0 << "…" << c.f1;
-            EXPECT_EQ(min1, min2) << c.f0 << "…" << c.f1;
+            int max, min;
+            painter.ColumnExtremes(ch, c.f0, c.f1, max, min);
+            if (c.f1 - c.f0 < CWavePeakCache::kBlockFrames) continue;
+            int wantMax = -999999, wantMin = 999999, block = 0;
+            for (int f = c.f0; f < c.f1; f += CWavePeakCache::kBlockFrames) {
+                if (f / CWavePeakCache::kBlockFrames < peaks.GetBlockCount()) block = f / CWavePeakCache::kBlockFrames;
+                wantMax = std::max<int>(wantMax, peaks.GetMax(ch, block));
+                wantMin = std::min<int>(wantMin, peaks.GetMin(ch, block));
+            }
+            EXPECT_EQ(max, wantMax) << c.f0 << "…" << c.f1;
+            EXPECT_EQ(min, wantMin) << c.f0 << "…" << c.f1;
         }
     }
+}
+
+TEST(WaveDrawing, ASummaryThatWasNeverBuiltDrawsSilence)
+{
+    int max = -999999, min = 999999;
+    CWavePainter::BlockExtremes({}, {}, 10, 0, 9, max, min);
+    EXPECT_EQ(max, 0);
+    EXPECT_EQ(min, 0);
 }
 
 } // namespace
