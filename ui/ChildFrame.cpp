@@ -86,7 +86,7 @@ void CChildFrame::SettleLayout()
 void CChildFrame::InitialUpdate()
 {
     m_pView->OnInitialUpdate();
-    m_pTransport->TakeReports();
+    m_pTransport->ConnectMeter();
 }
 
 void CChildFrame::CloseWithoutPrompt()

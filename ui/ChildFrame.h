@@ -28,8 +28,8 @@ public:
     /// The view's transport commands and the sound's reports.
     CViewTransport* Transport() const { return m_pTransport; }
 
-    /// The view's initial update, once the frame has its size; then the transport takes the
-    /// sound's reports and sets up the play meter.
+    /// The view's initial update, once the frame has its size; then the view's levels go to
+    /// the play meter, which is set up for the sound.
     void InitialUpdate();
     QStatusBar* GetStatusBar() const { return m_pStatus; }
 

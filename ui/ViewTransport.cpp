@@ -30,11 +30,11 @@ CViewTransport::CViewTransport(CSoundView& view) : m_view(view), m_doc(view.GetD
 
     OnUpdate(ID_REMOCON_PLAY, [this](CommandState& s) {
         const CWaveDeck& sound = Sound();
-        s.SetCheck(!sound.IsStopped() && !sound.IsLooping() && !IsPlayToEnd());
+        s.SetCheck(!sound.IsStopped() && !sound.IsLooping() && !m_view.IsPlayToEndMarked());
     });
     OnUpdate(ID_REMOCON_PLAY_LOOPED, [this](CommandState& s) { s.SetCheck(Sound().IsLooping()); });
     // A play to the end that has ended by itself is no longer shown as going on.
-    OnUpdate(ID_REMOCON_PLAY_TO_END, [this](CommandState& s) { s.SetCheck(IsPlayToEnd() && !Sound().IsStopped()); });
+    OnUpdate(ID_REMOCON_PLAY_TO_END, [this](CommandState& s) { s.SetCheck(m_view.IsPlayToEndMarked() && !Sound().IsStopped()); });
     OnUpdate(ID_REMOCON_PAUSE, [this](CommandState& s) { s.SetCheck(Sound().IsPausing()); });
     // The main frame opens the dialog; the view shows whether its sound records.
     OnUpdate(ID_REMOCON_RECORD, [this](CommandState& s) { s.SetCheck(Sound().IsRecording()); });
@@ -45,7 +45,7 @@ CViewTransport::CViewTransport(CSoundView& view) : m_view(view), m_doc(view.GetD
 CViewTransport::~CViewTransport()
 {
     m_view.removeEventFilter(this);
-    if (Sound().GetOwnerView() == this) Sound().SetOwnerView(nullptr);
+    m_view.SetLevelTarget(nullptr);
 }
 
 CWaveDeck& CViewTransport::Sound() const { return m_doc.Sound(); }
@@ -56,9 +56,17 @@ CMainFrame* CViewTransport::MainFrame() const
     return app ? app->MainFrame() : nullptr;
 }
 
-void CViewTransport::TakeReports()
+void CViewTransport::ConnectMeter()
 {
-    Sound().SetOwnerView(this);
+    m_view.SetLevelTarget([](int channel, int peak) {
+        CSoundApp* app = TheApp();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (!frame) return;
+        if (channel == 0)
+            frame->SetLeftLevel(peak);
+        else
+            frame->SetRightLevel(peak);
+    });
     SetUpMeter();
 }
 
@@ -86,21 +94,21 @@ int CViewTransport::PreviewFrames() const
 
 void CViewTransport::StartPlay(bool loop)
 {
-    m_bPlayToEnd = false;
+    m_view.SetPlayToEndMark(false);
     CWaveDeck& sound = Sound();
     // A recording ends (and lands in the sound) before the same ring plays.
     if (sound.IsRecording()) StopRecording();
     if (CMainFrame* frame = MainFrame()) frame->StopOthers(&m_doc);
-    m_view.ResetPlayCursor();
+    m_view.ForgetPlayCursor();
     SetUpMeter();
     sound.SetLoop(loop);
     const int start = m_view.GetSelStart(), end = m_view.GetSelEnd();
     if (start != end) {
-        if (!loop) m_bSelectionPlaying = true;
+        if (!loop) m_view.SetSelectionPlayingMark(true);
         sound.PlayRange(sound.FrameToByte(start), sound.FrameToByte(end));
         return;
     }
-    if (!loop) m_bSelectionPlaying = false;
+    if (!loop) m_view.SetSelectionPlayingMark(false);
     const int cursor = m_view.GetCursor();
     sound.Play(cursor == sound.GetFrameCount() ? 0 : sound.FrameToByte(cursor));
 }
@@ -113,9 +121,9 @@ void CViewTransport::PlayToEnd()
 {
     CWaveDeck& sound = Sound();
     if (sound.IsRecording()) StopRecording();
-    m_bPlayToEnd = true;
+    m_view.SetPlayToEndMark(true);
     if (CMainFrame* frame = MainFrame()) frame->StopOthers(&m_doc);
-    m_view.ResetPlayCursor();
+    m_view.ForgetPlayCursor();
     SetUpMeter();
     sound.SetLoop(false);
     sound.Play(0);
@@ -123,7 +131,7 @@ void CViewTransport::PlayToEnd()
 
 void CViewTransport::Stop()
 {
-    m_bPlayToEnd = false;
+    m_view.SetPlayToEndMark(false);
     CWaveDeck& sound = Sound();
     if (sound.IsPlaying())
         sound.Stop(true);
@@ -198,39 +206,5 @@ bool CViewTransport::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
-
-// --- reports: on to the view, the levels to the meter ---------------------------------------------
-
-int CViewTransport::PlayScrolling() const { return static_cast<const IOwnerView&>(m_view).PlayScrolling(); }
-
-void CViewTransport::UpdatePlayCursor(int bytePos, int dataBytes, bool final)
-{
-    static_cast<IOwnerView&>(m_view).UpdatePlayCursor(bytePos, dataBytes, final);
-}
-
-void CViewTransport::ResetPlayCursor() { static_cast<IOwnerView&>(m_view).ResetPlayCursor(); }
-
-void CViewTransport::SetLeftLevel(int peak)
-{
-    if (CMainFrame* frame = MainFrame()) frame->SetLeftLevel(peak);
-}
-
-void CViewTransport::SetRightLevel(int peak)
-{
-    if (CMainFrame* frame = MainFrame()) frame->SetRightLevel(peak);
-}
-
-void CViewTransport::ShowPlayStatus(const std::string& text, int bytePos, int dataBytes, int frames, int framesPerSecond)
-{
-    static_cast<IOwnerView&>(m_view).ShowPlayStatus(text, bytePos, dataBytes, frames, framesPerSecond);
-}
-
-void CViewTransport::ShowStatusText(const std::string& text) { static_cast<IOwnerView&>(m_view).ShowStatusText(text); }
-
-int CViewTransport::GetCursorFrame() const { return static_cast<const IOwnerView&>(m_view).GetCursorFrame(); }
-
-void CViewTransport::RepaintView() { static_cast<IOwnerView&>(m_view).RepaintView(); }
-
-void CViewTransport::ShowWaitCursor(bool on) { static_cast<IOwnerView&>(m_view).ShowWaitCursor(on); }
 
 } // namespace velar

@@ -2,7 +2,6 @@
 #include <QObject>
 
 #include "ui/CommandTarget.h"
-#include "wave/OwnerView.h"
 
 namespace velar {
 
@@ -16,18 +15,16 @@ class CWaveDeck;
 /// states of the Remocon items. It is attached to the view's command map, so the commands
 /// route as the view's own.
 ///
-/// The child frame owns it and lets it go before the view.
-///
-/// It also stands between the sound and the view for the sound's reports: every report goes on
-/// to the view, except the levels, which go to the main window's play meter.
-class CViewTransport : public QObject, public CCommandTarget, public IOwnerView {
+/// The child frame owns it and lets it go before the view. It also sends the levels that the
+/// sound reports to its view on to the main window's play meter.
+class CViewTransport : public QObject, public CCommandTarget {
     Q_OBJECT
 public:
     explicit CViewTransport(CSoundView& view);
     ~CViewTransport() override;
 
-    /// Makes this the sound's owner view (once the view has been set up) and sets up the meter.
-    void TakeReports();
+    /// Once the view has been set up: its levels go to the play meter, which is set up for it.
+    void ConnectMeter();
     /// The play meter for this sound: its full scale + 1 and the view's colours 1 and 2.
     void SetUpMeter();
 
@@ -52,21 +49,6 @@ public:
     /// nothing was recorded.
     bool StopRecording();
 
-    bool IsPlayToEnd() const { return m_bPlayToEnd; }
-    /// Set while "&Playback" plays a selection (the play cursor starts from the selection).
-    bool IsSelectionPlaying() const { return m_bSelectionPlaying; }
-
-    // --- the sound's reports ---------------------------------------------------------------------
-    int PlayScrolling() const override;
-    void UpdatePlayCursor(int bytePos, int dataBytes, bool final) override;
-    void ResetPlayCursor() override;
-    void SetLeftLevel(int peak) override;
-    void SetRightLevel(int peak) override;
-    void ShowPlayStatus(const std::string& text, int bytePos, int dataBytes, int frames, int framesPerSecond) override;
-    void ShowStatusText(const std::string& text) override;
-    int GetCursorFrame() const override;
-    void RepaintView() override;
-    void ShowWaitCursor(bool on) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,8 +63,6 @@ private:
 
     CSoundView& m_view;
     CSoundDoc& m_doc;
-    bool m_bPlayToEnd = false;
-    bool m_bSelectionPlaying = false;
 };
 
 } // namespace velar

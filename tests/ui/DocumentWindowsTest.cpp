@@ -18,7 +18,6 @@
 #include "ui/MainStatusBar.h"
 #include "ui/NewSoundDialog.h"
 #include "ui/SoundView.h"
-#include "ui/ViewTransport.h"
 #include "document/DocumentSwitches.h"
 #include "wave/WaveBuffer.h"
 
@@ -247,11 +246,7 @@ TEST_F(DocumentWindowsTest, TheViewShowsTheWholeSoundAfterOpening)
     CSoundDoc* doc = OpenWav("view.wav", 1);
     CSoundView* view = Child()->GetView();
     EXPECT_EQ(doc->GetFirstView(), view);
-    // The sound reports through the view's transport, which passes everything on to the view.
-    EXPECT_EQ(doc->Sound().GetOwnerView(), static_cast<IOwnerView*>(Child()->Transport()));
-    view->SetCursor(1234);
-    EXPECT_EQ(doc->Sound().GetOwnerView()->GetCursorFrame(), 1234);
-    view->SetCursor(0);
+    EXPECT_EQ(doc->Sound().GetOwnerView(), static_cast<IOwnerView*>(view));
     const int width = view->Layout().wave.width();
     ASSERT_GT(width, 100);
     EXPECT_EQ(view->Geometry().time.range, std::min(5000, width));

@@ -64,7 +64,7 @@ TEST_F(TransportTest, PlaybackTakesTheSelectionElseTheCursorAndFromTheEndStartsO
         EXPECT_EQ(Head(stream, bytes), Bytes(Sound(), 2 * c.fromFrame, 2 * c.toFrame)) << c.fromFrame;
         // Whole buffers only: the last one is padded.
         EXPECT_EQ(stream.size() % (2 * Sound().GetPlayBufferFrames()), 0u);
-        EXPECT_EQ(Transport(doc)->IsSelectionPlaying(), c.selStart != c.selEnd);
+        EXPECT_EQ(view->IsSelectionPlayingMarked(), c.selStart != c.selEnd);
     }
 }
 
