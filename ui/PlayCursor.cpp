@@ -52,6 +52,7 @@ PlayCursorStep CPlayCursor::Update(int bytePos, int dataBytes, bool final, const
     }
     const int64_t column = p - left;
     m_nColumn = column >= 0 && column < page ? static_cast<int>(column) : -1;
+    step.column = m_nColumn;
     return step;
 }
 

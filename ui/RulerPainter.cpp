@@ -101,13 +101,13 @@ void CRulerPainter::PaintTimeRuler(QPainter& painter, int seekX) const
     painter.restore();
 }
 
-int CRulerPainter::LevelStep() const
+int CRulerPainter::LevelDivisor() const
 {
-    const int half = m_geo.Full() / 2;
     const double factor = m_geo.LevelFactor();
-    const int divisor = factor <= 5 ? 10 : factor <= 10 ? 20 : factor <= 15 ? 50 : 100;
-    return std::max(1, half / divisor);
+    return factor <= 5 ? 10 : factor <= 10 ? 20 : factor <= 15 ? 50 : 100;
 }
+
+int CRulerPainter::LevelStep() const { return std::max(1, m_geo.Full() / 2 / LevelDivisor()); }
 
 std::vector<RulerTick> CRulerPainter::LevelTicks(int lane) const
 {
@@ -117,6 +117,7 @@ std::vector<RulerTick> CRulerPainter::LevelTicks(int lane) const
     if (r.isEmpty()) return ticks;
     const int half = m_geo.Full() / 2;
     const int step = LevelStep();
+    const int divisor = LevelDivisor();
     int lastLabel = -1000;
     // From the top of the lane down: the largest value first.
     for (int k = half / step; k * step >= -half; --k) {
@@ -126,7 +127,7 @@ std::vector<RulerTick> CRulerPainter::LevelTicks(int lane) const
         RulerTick t{m_layout.wave.top() + r.top() + row, k % 5 == 0, QString()};
         if (t.major && t.pos - lastLabel >= kLevelLabelGap) {
             // The magnitude only: the ruler is narrow, and the centre line tells the sign.
-            t.label = QString::number(std::abs(static_cast<int>(static_cast<int64_t>(value) * 100 / half)));
+            t.label = QString::number(std::abs(k) * 100 / divisor);
             lastLabel = t.pos;
         }
         ticks.push_back(t);

@@ -48,6 +48,8 @@ public:
     std::vector<RulerTick> LevelTicks(int lane) const;
     /// The level ruler's step in sample values: half scale ÷ 10, 20, 50 or 100.
     int LevelStep() const;
+    /// 10, 20, 50 or 100 by the level zoom factor.
+    int LevelDivisor() const;
     /// Frames between two labelled ticks of the time ruler (0 when there are none).
     double TimeStep() const;
 

@@ -153,3 +153,69 @@ QRgb SlotRgb(int slot)
 }
 
 } // namespace velar::test
+
+// Views of their own, without the editor around them.
+#include <QMouseEvent>
+#include "document/SoundDoc.h"
+#include "ui/DataFolder.h"
+#include "ui/SoundView.h"
+#include "ui/ViewSettings.h"
+
+namespace velar::test {
+
+void WriteDisplayItems(const UiSettings& settings, bool horizontalRuler, bool verticalRuler, bool centreLine)
+{
+    const std::string path = settings.File("Display.ini");
+    const ProfileFile shipped(DataFolder().toStdString() + "/Display.ini");
+    const ProfileFile own(path);
+    for (const std::string& section : shipped.SectionNames())
+        for (const std::string& key : shipped.KeyNames(section)) own.WriteString(section, key, shipped.ReadString(section, key));
+    own.WriteInt(kHorizontalRuler.section, kHorizontalRuler.key, horizontalRuler ? 1 : 0);
+    own.WriteInt(kVerticalRuler.section, kVerticalRuler.key, verticalRuler ? 1 : 0);
+    own.WriteInt(kCenterLine.section, kCenterLine.key, centreLine ? 1 : 0);
+}
+
+StandaloneView::StandaloneView(const std::string& path, int width, int height) : m_doc(std::make_unique<CSoundDoc>())
+{
+    const bool opened = m_doc->OnOpenDocument(path);
+    EXPECT_TRUE(opened) << path;
+    m_view = std::make_unique<CSoundView>(*m_doc, nullptr);
+    m_doc->SetFirstView(m_view.get());
+    m_view->resize(width, height);
+    m_view->show();
+    m_view->OnInitialUpdate();
+    QApplication::processEvents();
+}
+
+StandaloneView::~StandaloneView()
+{
+    m_view.reset();
+    QApplication::processEvents();
+}
+
+bool StandaloneView::Command(int id)
+{
+    const bool done = m_view->Execute(id);
+    QApplication::processEvents();
+    return done;
+}
+
+void SendMouse(QWidget* widget, int eventType, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(static_cast<QEvent::Type>(eventType), QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Drag(QWidget* widget, const QPoint& from, const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QPoint last = from;
+    for (const QPoint& p : path) {
+        SendMouse(widget, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, modifiers);
+        last = p;
+    }
+    SendMouse(widget, QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+} // namespace velar::test

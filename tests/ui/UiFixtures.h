@@ -96,3 +96,43 @@ void WriteWav(const std::string& path, int channels, int rate, int frames, const
 QRgb SlotRgb(int slot);
 
 } // namespace velar::test
+
+#include <QPoint>
+#include <vector>
+
+namespace velar {
+class CSoundDoc;
+class CSoundView;
+} // namespace velar
+
+namespace velar::test {
+
+/// Writes the settings folder's Display.ini: the three display items and the colours that
+/// ship with the program.
+void WriteDisplayItems(const UiSettings& settings, bool horizontalRuler, bool verticalRuler, bool centreLine);
+
+/// A document opened from a file and shown in a view of its own, of the given client size,
+/// on screen (offscreen platform) and initially updated as the editor does it. No child
+/// frame and no main window: commands go to the view's command map.
+class StandaloneView {
+public:
+    StandaloneView(const std::string& path, int width, int height);
+    ~StandaloneView();
+    CSoundDoc& Doc() { return *m_doc; }
+    CSoundView& View() { return *m_view; }
+    /// Runs one of the view's commands; false when the view has no handler for it.
+    bool Command(int id);
+
+private:
+    std::unique_ptr<CSoundDoc> m_doc;
+    std::unique_ptr<CSoundView> m_view;
+};
+
+/// Sends one mouse event to a widget, at a point of the widget: press, move (with the
+/// buttons held), release or double click.
+void SendMouse(QWidget* widget, int eventType, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Press at a point, move to each point in turn with the button held, release at the last.
+void Drag(QWidget* widget, const QPoint& from, const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace velar::test

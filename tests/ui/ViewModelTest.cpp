@@ -1,13 +1,19 @@
 // The waveform view's model pieces: coordinates, level rows, layout, status texts, colours.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <cmath>
+
 #include "base/TextFormat.h"
 #include "settings/ProfileFile.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/ColorScheme.h"
+#include "ui/RulerPainter.h"
 #include "ui/StatusTexts.h"
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
+#include "ui/ViewSettings.h"
+#include "wave/WaveBuffer.h"
 
 namespace velar::test {
 namespace {
@@ -208,6 +214,120 @@ TEST(ColorScheme, ReadsOnlyTheNamesThatFitTheNameBuffer)
     EXPECT_EQ(scheme.Read(ProfileFile(path), kCurrentSchemeSection), 12);
     EXPECT_EQ(scheme[11].r, 11);
     EXPECT_EQ(scheme[12], CColorScheme()[12]);
+}
+
+TEST(StatusTexts, TimeTextsReadBackAsSeconds)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double seconds;
+    };
+    for (const Case c : {Case{"00:01:15.500", true, 75.5}, Case{"01:00:00.000", true, 3600}, Case{"00:00:09.999", true, 9.999},
+                         Case{"02:05.25", true, 125.25}, Case{"7.5", true, 7.5}, Case{"00:01:15.500:00", false, 0},
+                         Case{"00:1a:00", false, 0}, Case{"", false, 0}, Case{"00::10", false, 0}, Case{"00:01.5:10", false, 0},
+                         Case{"1.2.3", false, 0}}) {
+        double seconds = -1;
+        EXPECT_EQ(StatusTexts::ParseTime(c.text, seconds), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
+        }
+    }
+    // What the view writes, it reads back.
+    for (double s : {0.0, 9.5, 75.5, 3725.25}) {
+        double back = -1;
+        ASSERT_TRUE(StatusTexts::ParseTime(TimeText(s), back));
+        EXPECT_NEAR(back, s, 0.0005);
+    }
+}
+
+// A sound, a layout with both rulers and a geometry for the ruler painter.
+struct RulerSetup {
+    RulerSetup(int frames, int bits, int channels)
+    {
+        EXPECT_TRUE(sound.Create(channels, bits, 44100, frames));
+        layout.Compute(420, 252, true, true, channels);
+        geometry.SetSound(frames, static_cast<int>(sound.GetFullScale()) + 1);
+        geometry.RefitTimeAxis(layout.wave.width());
+        geometry.RefitLevelAxis(layout.wave.height(), channels);
+    }
+    CRulerPainter Painter() const { return CRulerPainter(sound, geometry, layout, settings); }
+    CWaveBuffer sound;
+    CViewLayout layout;
+    CViewGeometry geometry;
+    CViewSettings settings;
+};
+
+TEST(Rulers, TheLevelStepFollowsTheLevelZoomFactor)
+{
+    struct Case {
+        int bits;
+        int range; // virtual lane height for a visible 200
+        int step;
+    };
+    for (const Case c : {Case{16, 200, 3276}, Case{16, 1000, 3276}, Case{16, 1001, 1638}, Case{16, 2000, 1638}, Case{16, 3000, 655},
+                         Case{16, 3001, 327}, Case{8, 200, 12}, Case{8, 2000, 6}, Case{8, 3000, 2}, Case{8, 4000, 1}}) {
+        RulerSetup r(44100, c.bits, 1);
+        r.geometry.level.range = c.range;
+        r.geometry.level.page = 200;
+        EXPECT_EQ(r.Painter().LevelStep(), c.step) << c.bits << "-bit, V " << c.range;
+    }
+}
+
+TEST(Rulers, LevelTicksStayInTheirLaneWithLabelsEveryFifthTick)
+{
+    RulerSetup r(44100, 16, 2);
+    for (int lane = 0; lane < 2; ++lane) {
+        const std::vector<RulerTick> ticks = r.Painter().LevelTicks(lane);
+        const QRect& l = r.layout.lanes[lane];
+        ASSERT_EQ(ticks.size(), 21u) << "-100 % … 100 % in tenths";
+        QStringList labels;
+        for (const RulerTick& t : ticks) {
+            EXPECT_GE(t.pos, l.top());
+            EXPECT_LE(t.pos, l.bottom());
+            if (!t.label.isEmpty()) labels << t.label;
+        }
+        EXPECT_EQ(labels, (QStringList{"100", "50", "0", "50", "100"}));
+        EXPECT_TRUE(ticks[10].major);
+        EXPECT_NEAR(ticks[10].pos, l.top() + l.height() / 2, 1) << "0 % at the middle of the lane";
+    }
+}
+
+TEST(Rulers, TimeLabelsAreRoundPositionsInTheStatusFormatThatDoNotOverlap)
+{
+    struct Case {
+        StatusFormat format;
+        int frames;
+        const char* first;
+    };
+    for (const Case c : {Case{StatusFormat::Time, 44100 * 60, "00:00:00.000"}, Case{StatusFormat::Seconds, 44100 * 60, "0.000"},
+                         Case{StatusFormat::Samples, 44100 * 60, "0"}, Case{StatusFormat::Time, 44100, "00:00:00.000"},
+                         Case{StatusFormat::Samples, 300, "0"}}) {
+        RulerSetup r(c.frames, 16, 1);
+        r.settings.statusFormat = c.format;
+        const std::vector<RulerTick> ticks = r.Painter().TimeTicks();
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(12);
+        const QFontMetrics metrics(font);
+        int lastLabelEnd = -1000, labels = 0, lastX = -1;
+        for (const RulerTick& t : ticks) {
+            EXPECT_GT(t.pos, lastX) << "ticks from left to right";
+            lastX = t.pos;
+            if (t.label.isEmpty()) continue;
+            if (labels++ == 0) {
+                EXPECT_EQ(t.label.toStdString(), c.first);
+            }
+            EXPECT_GE(t.pos, lastLabelEnd) << t.label.toStdString();
+            lastLabelEnd = t.pos + metrics.horizontalAdvance(t.label);
+        }
+        EXPECT_GE(labels, 2) << static_cast<int>(c.format) << " " << c.frames;
+        // A labelled position is a round step of the format.
+        const double step = r.Painter().TimeStep();
+        if (c.format != StatusFormat::Samples) {
+            const double seconds = step / 44100;
+            EXPECT_NEAR(seconds * 1000, std::round(seconds * 1000), 1e-6) << seconds;
+        }
+    }
 }
 
 } // namespace
