@@ -16,12 +16,12 @@ PulseLock::~PulseLock() { pa_threaded_mainloop_unlock(m_loop); }
 
 pa_sample_spec PulseSampleSpec(const DeviceFormat& format)
 {
-    pa_sample_spec spec;
+    pa_sample_spec sampleFormat;
     // Our 8-bit samples are stored offset by 128, the unsigned layout.
-    spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(format.samplesPerSec);
-    spec.channels = static_cast<uint8_t>(format.channels);
-    return spec;
+    sampleFormat.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<uint32_t>(format.samplesPerSec);
+    sampleFormat.channels = static_cast<uint8_t>(format.channels);
+    return sampleFormat;
 }
 
 CPulseDeviceSystem::CPulseDeviceSystem() = default;

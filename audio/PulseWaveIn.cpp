@@ -20,19 +20,19 @@ CPulseWaveIn::~CPulseWaveIn() { Close(); }
 
 DeviceStatus CPulseWaveIn::Connect(const std::string& source)
 {
-    const pa_sample_spec spec = PulseSampleSpec(m_format);
+    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
     const std::string what = Format("%d Hz, %d-bit, %s", m_format.samplesPerSec, m_format.bitsPerSample,
                                     m_format.channels == 1 ? "mono" : "stereo");
-    if (!pa_sample_spec_valid(&spec)) return {kMmBadFormat, "The sound server cannot record " + what + "."};
+    if (!pa_sample_spec_valid(&sampleFormat)) return {kMmBadFormat, "The sound server cannot record " + what + "."};
     PulseLock lock(m_system.Loop());
-    m_stream = pa_stream_new(m_system.Context(), "Velar Studio recording", &spec, nullptr);
+    m_stream = pa_stream_new(m_system.Context(), "Velar Studio recording", &sampleFormat, nullptr);
     if (!m_stream) return {kMmNoMem, "The sound server refused a recording stream: " + m_system.LastError() + "."};
     pa_stream_set_state_callback(m_stream, OnState, this);
     pa_stream_set_read_callback(m_stream, OnRead, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &spec)) / m_format.BlockAlign() * m_format.BlockAlign();
+    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &sampleFormat)) / m_format.BlockAlign() * m_format.BlockAlign();
     int flags = PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY;
     if (!source.empty()) flags |= PA_STREAM_DONT_MOVE;
     if (pa_stream_connect_record(m_stream, source.empty() ? nullptr : source.c_str(), &attr,

@@ -29,11 +29,11 @@ CPulseWaveOut::~CPulseWaveOut() { Close(); }
 
 DeviceStatus CPulseWaveOut::Connect(const std::string& sink)
 {
-    const pa_sample_spec spec = PulseSampleSpec(m_format);
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
+    if (!pa_sample_spec_valid(&sampleFormat))
         return {kMmBadFormat, "The sound server cannot play " + FormatText(m_format) + ". Convert the sound first."};
     PulseLock lock(m_system.Loop());
-    m_stream = pa_stream_new(m_system.Context(), "Velar Studio playback", &spec, nullptr);
+    m_stream = pa_stream_new(m_system.Context(), "Velar Studio playback", &sampleFormat, nullptr);
     if (!m_stream) return {kMmNoMem, "The sound server refused a playback stream: " + m_system.LastError() + "."};
     pa_stream_set_state_callback(m_stream, OnState, this);
     pa_stream_set_write_callback(m_stream, OnWrite, this);
@@ -41,7 +41,7 @@ DeviceStatus CPulseWaveOut::Connect(const std::string& sink)
 
     // A short server buffer keeps the ring of the deck in charge of what is ahead.
     const uint32_t frameBytes = static_cast<uint32_t>(m_format.BlockAlign());
-    const uint32_t chunk = static_cast<uint32_t>(pa_usec_to_bytes(20000, &spec)) / frameBytes * frameBytes;
+    const uint32_t chunk = static_cast<uint32_t>(pa_usec_to_bytes(20000, &sampleFormat)) / frameBytes * frameBytes;
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = chunk * 3;
@@ -142,8 +142,8 @@ void CPulseWaveOut::HandBackPlayed()
     if (!m_stream || m_sent.empty()) return;
     pa_usec_t usec = 0;
     if (pa_stream_get_time(m_stream, &usec) < 0) return;
-    const pa_sample_spec spec = PulseSampleSpec(m_format);
-    const int64_t played = static_cast<int64_t>(pa_usec_to_bytes(usec, &spec));
+    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
+    const int64_t played = static_cast<int64_t>(pa_usec_to_bytes(usec, &sampleFormat));
     while (!m_sent.empty() && m_sent.front().end <= played) {
         WaveHeader* h = m_sent.front().header;
         m_sent.pop_front();

@@ -89,8 +89,8 @@ TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
     for (const Case c : {Case{1, 8, 8000, "square 100"}, Case{2, 16, 44100, "sine 440 sine 660"}, Case{1, 16, 11025, "saw 50"},
                          Case{2, 8, 22050, "square 30 sine 50"}}) {
         const std::string wav = dir / "sox.wav", raw = dir / "sox.raw";
-        const std::string spec = Format("-r %d -c %d -b %d", c.rate, c.channels, c.bits);
-        ASSERT_EQ(RunCommand("sox -D -n --comment 'made by sox' " + spec + " -e " + (c.bits == 8 ? "unsigned" : "signed") + " " + Quote(wav) +
+        const std::string soxFormat = Format("-r %d -c %d -b %d", c.rate, c.channels, c.bits);
+        ASSERT_EQ(RunCommand("sox -D -n --comment 'made by sox' " + soxFormat + " -e " + (c.bits == 8 ? "unsigned" : "signed") + " " + Quote(wav) +
                              " synth 0.3031 " + c.synth + " vol 0.9")
                       .exitCode,
                   0);
