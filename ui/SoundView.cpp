@@ -281,19 +281,25 @@ void CSoundView::ZoomTimeToRange(int a, int b)
 
 void CSoundView::ZoomLevelIn()
 {
-    if (m_geo.ZoomLevelIn(WaveHeight())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelIn(WaveHeight())) SyncScrollBars();
     Changed();
 }
 
 void CSoundView::ZoomLevelOut()
 {
-    if (m_geo.ZoomLevelOut(WaveHeight(), m_doc.Sound().GetChannels())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelOut(WaveHeight(), m_doc.Sound().GetChannels())) SyncScrollBars();
     Changed();
 }
 
 void CSoundView::ZoomLevelInFull()
 {
-    if (m_geo.ZoomLevelInFull(WaveHeight())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelInFull(WaveHeight())) SyncScrollBars();
     Changed();
 }
 
