@@ -21,16 +21,16 @@ build: configure
 test: test-main test-asan
 
 test-main: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
+	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
 
 # The core and the windows again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leaks are checked in the core only: Qt and fontconfig keep caches until exit.
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELAR_SANITIZE=ON \
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELAR_SANITIZE=ON -DVELAR_BUILD_UI=ON \
 	    -DVELAR_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $$(nproc) -L core
-	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $$(nproc) -L ui
+	@ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L core
+	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L ui
 
 run: build
 	@bash scripts/run-demo.sh $(BUILD)

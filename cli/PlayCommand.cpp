@@ -2,9 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,19 +10,11 @@
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/DeckSession.h"
 #include "wave/OwnerView.h"
 
 namespace velar::cli {
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-/// dB below full scale of a peak, as the meters read it.
-std::string LevelText(int peak, int reference)
-{
-    if (peak <= 0) return "  -inf";
-    return Format("%6.1f", 20.0 * std::log10(static_cast<double>(peak) / reference));
-}
 
 /// Shows the deck's reports on the terminal: one line kept up to date on a terminal,
 /// a line every quarter second of sound otherwise.
@@ -65,9 +55,6 @@ struct PlayOptions {
     std::string backend;
 };
 
-// Long enough for any buffer setting; a device that says nothing for this long is stuck.
-constexpr int kStallMs = 5000;
-
 void Play(const PlayOptions& o)
 {
     CWaveDeck deck;
@@ -78,12 +65,7 @@ void Play(const PlayOptions& o)
     if (o.start < 0 || end > frames || o.start >= end)
         throw CommandFailure(Format("the range %d … %d lies outside the sound's %d frames", o.start, end, frames));
 
-    std::unique_ptr<IWaveDeviceSystem> system;
-    if (!o.backend.empty()) {
-        system = CreateDeviceSystem(o.backend);
-        if (!system) throw CommandFailure("unknown backend \"" + o.backend + "\" (pulse or portaudio)");
-        deck.SetDeviceSystem(system.get());
-    }
+    const auto system = UseBackend(deck, o.backend);
     CDeviceEventLoop loop;
     ScopedDeviceEventTarget target(loop);
     SetRoutingFlag(true);
@@ -99,24 +81,22 @@ void Play(const PlayOptions& o)
             heard += deck.GetPlayBufferFrames();
     });
 
-    g_interrupted = false;
-    auto previous = std::signal(SIGINT, [](int) { g_interrupted = true; });
+    InterruptGuard interrupt;
     deck.SetLoop(o.loop != 1);
     deck.PlayRange(deck.FrameToByte(o.start), deck.FrameToByte(end));
     const bool started = !deck.IsStopped();
     bool stalled = false;
     while (!deck.IsStopped()) {
-        if (g_interrupted || (wanted > 0 && o.loop > 1 && heard >= wanted)) {
+        if (interrupt.Interrupted() || (wanted > 0 && o.loop > 1 && heard >= wanted)) {
             deck.Stop(true);
             break;
         }
-        if (loop.WaitAndDispatch(kStallMs) == 0 && !g_interrupted) {
+        if (loop.WaitAndDispatch(kStallMs) == 0 && !interrupt.Interrupted()) {
             stalled = true;
             deck.Stop(false);
         }
     }
     loop.DispatchPending();
-    std::signal(SIGINT, previous);
     deck.SetOwnerView(nullptr);
     if (!started) throw CommandFailure("playback did not start");
     if (stalled) throw CommandFailure("the playback device stopped answering");
@@ -129,10 +109,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     cmd->add_option("--start", o.start, "First frame to play")->check(CLI::NonNegativeNumber);
     cmd->add_option("--end", o.end, "Frame to stop at (default: the end)")->check(CLI::NonNegativeNumber);
     cmd->add_option("--loop", o.loop, "Play the range N times; 0 loops until interrupted")->check(CLI::Range(0, 1000000));
-    cmd->add_option("--device", o.device, "Playback device: -1 the default, 0, 1, ... as velar devices lists them")
-        ->check(CLI::Range(-1, 256));
-    cmd->add_option("--backend", o.backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
-        ->check(CLI::IsMember({"pulse", "portaudio"}));
+    AddDeviceOptions(cmd, o.device, o.backend, "Playback device: -1 the default, 0, 1, ... as velar devices lists them");
     cmd->callback([] { Play(o); });
 });
 

@@ -2,9 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,18 +10,11 @@
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/DeckSession.h"
 #include "wave/OwnerView.h"
 
 namespace velar::cli {
 namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-std::string LevelText(int peak, int reference)
-{
-    if (peak <= 0) return "  -inf";
-    return Format("%6.1f", 20.0 * std::log10(static_cast<double>(peak) / reference));
-}
 
 /// Shows the recorder's status line and levels: kept up to date on a terminal, a line
 /// every quarter second of sound otherwise.
@@ -65,18 +56,11 @@ struct RecordOptions {
     std::string backend;
 };
 
-constexpr int kStallMs = 5000;
-
 void Record(const RecordOptions& o)
 {
     CWaveDeck deck;
     if (!deck.Create(o.channels, o.bits, o.rate, 0)) throw CommandFailure("not enough memory");
-    std::unique_ptr<IWaveDeviceSystem> system;
-    if (!o.backend.empty()) {
-        system = CreateDeviceSystem(o.backend);
-        if (!system) throw CommandFailure("unknown backend \"" + o.backend + "\" (pulse or portaudio)");
-        deck.SetDeviceSystem(system.get());
-    }
+    const auto system = UseBackend(deck, o.backend);
     CDeviceEventLoop loop;
     ScopedDeviceEventTarget target(loop);
     TerminalRecordView view(deck);
@@ -84,21 +68,16 @@ void Record(const RecordOptions& o)
     deck.SetRecordDevice(o.device);
 
     const int wanted = static_cast<int>(std::lround(o.seconds * o.rate));
-    g_interrupted = false;
-    auto previous = std::signal(SIGINT, [](int) { g_interrupted = true; });
-    if (!deck.StartRecording()) {
-        std::signal(SIGINT, previous);
-        throw CommandFailure("recording did not start");
-    }
+    InterruptGuard interrupt;
+    if (!deck.StartRecording()) throw CommandFailure("recording did not start");
     bool stalled = false;
-    while (deck.IsRecording() && deck.GetRecordedFrames() < wanted && !g_interrupted) {
+    while (deck.IsRecording() && deck.GetRecordedFrames() < wanted && !interrupt.Interrupted()) {
         if (loop.WaitAndDispatch(kStallMs) == 0) {
             stalled = true;
             break;
         }
     }
     deck.StopRecording();
-    std::signal(SIGINT, previous);
     view.Finish();
     deck.SetOwnerView(nullptr);
     if (stalled) throw CommandFailure("the recording device stopped answering");
@@ -118,10 +97,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     cmd->add_option("--rate", o.rate, "Frames per second")->check(CLI::Range(1000, 192000));
     cmd->add_option("--channels", o.channels, "1 or 2")->check(CLI::IsMember({1, 2}));
     cmd->add_option("--bits", o.bits, "8 or 16")->check(CLI::IsMember({8, 16}));
-    cmd->add_option("--device", o.device, "Recording device: -1 the default, 0, 1, ... as velar devices lists them")
-        ->check(CLI::Range(-1, 256));
-    cmd->add_option("--backend", o.backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
-        ->check(CLI::IsMember({"pulse", "portaudio"}));
+    AddDeviceOptions(cmd, o.device, o.backend, "Recording device: -1 the default, 0, 1, ... as velar devices lists them");
     cmd->callback([] { Record(o); });
 });
 

@@ -144,6 +144,14 @@ void CSoundDoc::OnCloseDocument()
     SetRoutingFlag(false);
 }
 
+bool CSoundDoc::StartRecording()
+{
+    // A second start would store an undo step of a sound that is still being recorded.
+    if (m_sound->IsRecording()) return false;
+    if (m_sound->HasData()) RecordUndoStep(m_undo, *m_sound, m_switches.keepUndoSteps != 0);
+    return m_sound->StartRecording();
+}
+
 void CSoundDoc::StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels)
 {
     if (frames <= 0 || values.size() < static_cast<size_t>(frames) * static_cast<size_t>(channels)) return;

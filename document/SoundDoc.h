@@ -85,6 +85,12 @@ public:
     /// Stops playback (or else recording) and turns the routing of device events off.
     void OnCloseDocument();
 
+    // --- recording ---------------------------------------------------------------------------
+    /// Starts a recording into the sound: when the sound holds data and the keep undo steps
+    /// switch is on, an undo step "Copy Sample" is stored first. False when capture does not
+    /// run (no device, a device error, which was shown, or a recording already running).
+    bool StartRecording();
+
     // --- write-back ------------------------------------------------------------------------------
     /// Puts processed values into the selection of the sound (the whole sound when empty).
     /// count values (0: the selection's frame count × channels); with stereo16 the values are

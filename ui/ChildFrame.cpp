@@ -8,6 +8,7 @@
 #include "document/SoundDoc.h"
 #include "ui/DocCommands.h"
 #include "ui/SoundView.h"
+#include "ui/ViewTransport.h"
 
 namespace velar {
 
@@ -40,6 +41,8 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     layout->addWidget(m_pStatus);
     setWidget(body);
     m_pCommands = new CDocCommands(*this);
+    m_pTransport = new CViewTransport(*m_pView);
+    m_pView->AttachExtension(m_pTransport);
     document.SetFirstView(m_pView);
     UpdateTitle();
 }
@@ -47,6 +50,9 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
 CChildFrame::~CChildFrame()
 {
     delete m_pCommands;
+    m_pView->DetachExtension(m_pTransport);
+    delete m_pTransport;
+    m_pTransport = nullptr;
     // The view goes before QWidget's destructor announces our end, since whoever listens
     // to that may close the document the view still refers to.
     delete widget();
@@ -77,6 +83,12 @@ void CChildFrame::SettleLayout()
     if (widget() && widget()->layout()) widget()->layout()->activate();
 }
 
+void CChildFrame::InitialUpdate()
+{
+    m_pView->OnInitialUpdate();
+    m_pTransport->ConnectMeter();
+}
+
 void CChildFrame::CloseWithoutPrompt()
 {
     m_bAnswered = true;
@@ -85,6 +97,8 @@ void CChildFrame::CloseWithoutPrompt()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    // What was recorded is only part of the sound once the recording ends: end it before asking.
+    if (!m_bAnswered && m_doc.Sound().IsRecording()) m_pTransport->StopRecording();
     if (!m_bAnswered && m_canClose && !m_canClose()) {
         event->ignore();
         return;

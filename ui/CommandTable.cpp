@@ -7,19 +7,12 @@ using O = CommandOwner;
 using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
-constexpr const char* kUndo = "undo and redo";
 constexpr const char* kClipboard = "clipboard editing";
-constexpr const char* kMarkers = "markers";
-constexpr const char* kZoom = "zoom, scrolling and selection";
-constexpr const char* kPlayback = "playback";
-constexpr const char* kRecording = "recording";
 constexpr const char* k3d = "3D sound";
 constexpr const char* kEffects = "effects";
 constexpr const char* kPreferences = "preferences";
-constexpr const char* kMeter = "play meter";
 constexpr const char* kProperties = "file properties";
 constexpr const char* kDatabase = "sample database";
-constexpr const char* kViewDialogs = "view dialogs";
 constexpr const char* kSecondViews = "second views of a document";
 
 std::vector<CommandInfo> BuildTable()
@@ -119,19 +112,19 @@ std::vector<CommandInfo> BuildTable()
         {ID_EFFECT_EQUALIZER, "Equalize the selection", {{"M2", "Effe&ctors", "Equalizer..."}}, {}, T::None, false, O::Document, false, kEffects},
 
         // --- Remote control ------------------------------------------------------------------
-        {ID_REMOCON_RECORD, "Record into a sound", {{"M2", "&Remocon", "&Record... "}}, {"Ctrl+R"}, T::Remocon, false, O::MainFrame, true, kRecording},
-        {ID_REMOCON_PLAY, "Play the selection", {{"M2", "&Remocon", "&Playback"}}, {"P", "S"}, T::Remocon, false, O::View, true, kPlayback, "Space"},
+        {ID_REMOCON_RECORD, "Record into a sound", {{"M2", "&Remocon", "&Record... "}}, {"Ctrl+R"}, T::Remocon, false, O::MainFrame, true},
+        {ID_REMOCON_PLAY, "Play the selection", {{"M2", "&Remocon", "&Playback"}}, {"P", "S"}, T::Remocon, false, O::View, true, nullptr, "Space"},
         {ID_REMOCON_PLAY_LOOPED, "Play the selection over and over", {{"M2", "&Remocon", "Play &Looped"}},
-         {"L", "Shift+Space", "Alt+Enter"}, T::Remocon, false, O::View, true, kPlayback},
-        {ID_REMOCON_PLAY_TO_END, "Play from the cursor to the end", {{"M2", "&Remocon", "Play to &End"}}, {"E", "Ctrl+Space"}, T::Remocon, false, O::View, true, kPlayback},
-        {ID_REMOCON_STOP, "Stop", {{"M2", "&Remocon", "&Stop"}}, {"O", "X"}, T::Remocon, false, O::View, false, kPlayback, "Space"},
-        {ID_REMOCON_PAUSE, "Pause or go on", {{"M2", "&Remocon", "P&ause"}}, {"A", "Enter"}, T::Remocon, false, O::View, true, kPlayback},
+         {"L", "Shift+Space", "Alt+Enter"}, T::Remocon, false, O::View, true},
+        {ID_REMOCON_PLAY_TO_END, "Play from the cursor to the end", {{"M2", "&Remocon", "Play to &End"}}, {"E", "Ctrl+Space"}, T::Remocon, false, O::View, true},
+        {ID_REMOCON_STOP, "Stop", {{"M2", "&Remocon", "&Stop"}}, {"O", "X"}, T::Remocon, false, O::View, false, nullptr, "Space"},
+        {ID_REMOCON_PAUSE, "Pause or go on", {{"M2", "&Remocon", "P&ause"}}, {"A", "Enter"}, T::Remocon, false, O::View, true},
         {ID_REMOCON_REWIND, "Move the cursor back", {{"M2", "&Remocon", "Rewind", true}}, {"Ctrl+Left"}, T::Remocon, true, O::View, false},
         {ID_REMOCON_FORWARD, "Move the cursor forward", {{"M2", "&Remocon", "Forward"}}, {"Ctrl+Right"}, T::Remocon, false, O::View, false},
         {ID_REMOCON_START, "Go to the start", {{"M2", "&Remocon", "Start"}}, {"Ctrl+Home"}, T::Remocon, false, O::View, false},
         {ID_REMOCON_END, "Go to the end", {{"M2", "&Remocon", "End"}}, {"Ctrl+End"}, T::Remocon, false, O::View, false},
-        {ID_PREVIEW_CUT_CURSOR, "Preview cut/cursor", {}, {"Ctrl+K"}, T::None, false, O::View, false, kPlayback},
-        {ID_PREROLL_TO_CURSOR, "Pre-roll to Cursor", {}, {"Ctrl+Shift+K"}, T::None, false, O::View, false, kPlayback},
+        {ID_PREVIEW_CUT_CURSOR, "Preview cut/cursor", {}, {"Ctrl+K"}, T::None, false, O::View, false},
+        {ID_PREROLL_TO_CURSOR, "Pre-roll to Cursor", {}, {"Ctrl+Shift+K"}, T::None, false, O::View, false},
         {ID_GOTO_CURSOR, "Move the cursor to a typed position", {{P, "", "&Go to Cursor...", true}}, {"Ctrl+G"}, T::None, false, O::View, false},
 
         // --- Option --------------------------------------------------------------------------
@@ -142,15 +135,15 @@ std::vector<CommandInfo> BuildTable()
         {ID_STATUS_FORMAT_SECOND, "Show positions in seconds",
          {{"M2", "&Option/Status &Format", "Se&cond"}, {kPopupStatusFormat, "", "Se&cond"}}, {}, T::FormatInfo, false, O::View, true},
         {ID_METER_30DB, "Meter from -30 dB", {{"M2", "&Option/Sound Playmeter", "-&30 dB to 0 dB"}, {kPopupMeter, "", "-&30 dB to 0 dB"}},
-         {}, T::FormatInfo, true, O::PlayMeter, true, kMeter},
+         {}, T::FormatInfo, true, O::PlayMeter, true},
         {ID_METER_60DB, "Meter from -60 dB", {{"M2", "&Option/Sound Playmeter", "-&60 dB to 0 dB"}, {kPopupMeter, "", "-&60 dB to 0 dB"}},
-         {}, T::FormatInfo, false, O::PlayMeter, true, kMeter},
+         {}, T::FormatInfo, false, O::PlayMeter, true},
         {ID_METER_90DB, "Meter from -90 dB", {{"M2", "&Option/Sound Playmeter", "-&90 dB to 0 dB"}, {kPopupMeter, "", "-&90 dB to 0 dB"}},
-         {}, T::FormatInfo, false, O::PlayMeter, true, kMeter},
+         {}, T::FormatInfo, false, O::PlayMeter, true},
         {ID_METER_ABSOLUTE, "Meter in absolute gain", {{"M2", "&Option/Sound Playmeter", "&Absolute Gain"}, {kPopupMeter, "", "&Absolute Gain"}},
-         {}, T::FormatInfo, false, O::PlayMeter, true, kMeter},
+         {}, T::FormatInfo, false, O::PlayMeter, true},
         {ID_METER_SHOW_LEVEL, "Show the level labels", {{"M2", "&Option/Sound Playmeter", "Show Level"}, {kPopupMeter, "", "Show Level", true}},
-         {}, T::None, false, O::PlayMeter, true, kMeter},
+         {}, T::None, false, O::PlayMeter, true},
         {ID_SYSTEM_VOLUME, "Open the desktop's volume control",
          {{"M1", "&Option", "System Volume Control..."}, {"M2", "&Option", "System Volume Control...", true}}, {}, T::None, false, O::MainFrame},
         {ID_PREFERENCES, "Change the settings", {{"M1", "&Option", "&Properties..."}, {"M2", "&Option", "&Preferences..."}},

@@ -26,9 +26,11 @@
 #include "ui/MainStatusBar.h"
 #include "ui/PlayMeterBar.h"
 #include "ui/ProgressBar.h"
+#include "ui/RecordDialog.h"
 #include "ui/SoundApp.h"
 #include "ui/SoundView.h"
 #include "ui/StatusTexts.h"
+#include "ui/ViewTransport.h"
 #include "ui/WindowPlacement.h"
 
 namespace velar {
@@ -114,6 +116,7 @@ bool CMainFrame::Create(bool showLogo)
     OnCommand(ID_WINDOW_CLOSE_ALL, [this] { CloseAll(); });
     OnCommand(ID_WINDOW_NEXT, [this] { ActivateNeighbour(1); });
     OnCommand(ID_WINDOW_PREVIOUS, [this] { ActivateNeighbour(-1); });
+    OnCommand(ID_REMOCON_RECORD, [this] { OnRecord(); });
     for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_WINDOW_CLOSE, ID_WINDOW_CLOSE_ALL, ID_WINDOW_NEXT,
                    ID_WINDOW_PREVIOUS})
         OnUpdate(id, [this](CommandState& s) { s.enabled = !m_mdi->subWindowList().isEmpty(); });
@@ -142,6 +145,9 @@ void CMainFrame::CreateBars()
     m_meter = new CPlayMeterBar(this);
     addDockWidget(Qt::RightDockWidgetArea, m_meter);
     BarCommand(ID_VIEW_PLAYMETER_BAR, m_meter);
+    // The meter's commands are part of this window's map, so menus and its pop-up reach them.
+    AttachExtension(m_meter);
+    m_meter->makeContextMenu = [this](QWidget* parent) { return m_commands->BuildPopup(kPopupMeter, parent); };
 }
 
 void CMainFrame::BarCommand(int id, QWidget* bar)
@@ -349,6 +355,101 @@ void CMainFrame::customEvent(QEvent* event)
         return;
     }
     QMainWindow::customEvent(event);
+}
+
+void CMainFrame::SetLeftLevel(int peak)
+{
+    if (m_meter) m_meter->SetLeftLevel(peak);
+}
+
+void CMainFrame::SetRightLevel(int peak)
+{
+    if (m_meter) m_meter->SetRightLevel(peak);
+}
+
+void CMainFrame::SetFullScale(int fullScalePlusOne)
+{
+    if (m_meter) m_meter->SetFullScale(fullScalePlusOne);
+}
+
+void CMainFrame::SetMeterColors(const QColor& back, const QColor& tick)
+{
+    if (m_meter) m_meter->SetMeterColors(back, tick);
+}
+
+void CMainFrame::SetMeterType(int type)
+{
+    if (m_meter) m_meter->SetMeterType(type);
+}
+
+void CMainFrame::ToggleLabels()
+{
+    if (m_meter) m_meter->ToggleLabels();
+}
+
+int CMainFrame::GetMeterType() const { return m_meter ? m_meter->GetMeterType() : 3; }
+
+int CMainFrame::GetLabels() const { return m_meter ? m_meter->GetLabels() : 0; }
+
+CSoundDoc* CMainFrame::StopOthers(const CSoundDoc* except)
+{
+    const CDocumentList& docs = m_app.Documents();
+    for (int i = 0; i < docs.Count(); ++i) {
+        CSoundDoc* doc = docs.At(i);
+        if (doc == except || doc->Sound().IsStopped()) continue;
+        doc->Sound().Stop(true);
+        return doc;
+    }
+    return nullptr;
+}
+
+CSoundDoc* CMainFrame::TogglePauseFirst()
+{
+    const CDocumentList& docs = m_app.Documents();
+    CSoundDoc* chosen = nullptr;
+    for (int i = 0; i < docs.Count() && !chosen; ++i)
+        if (docs.At(i)->Sound().IsPausing()) chosen = docs.At(i);
+    for (int i = 0; i < docs.Count() && !chosen; ++i)
+        if (!docs.At(i)->Sound().IsStopped()) chosen = docs.At(i);
+    if (chosen) chosen->Sound().TogglePause();
+    return chosen;
+}
+
+void CMainFrame::OnRecord()
+{
+    CRecordDialog dialog(this);
+    CChildFrame* child = ActiveChild();
+    CSoundDoc* active = child ? &child->GetDocument() : nullptr;
+    if (active) {
+        int rate = 0, channels = 0, bits = 0;
+        active->Sound().GetFormatInfo(rate, channels, bits);
+        dialog.Init(false, rate, channels, bits);
+    } else {
+        dialog.Init(true, 0, 0, 0);
+    }
+    m_record = &dialog;
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    m_record = nullptr;
+    if (!ok) return;
+    // The window may have gone while the dialog waited.
+    if (active && m_app.Documents().IndexOf(active) < 0) active = nullptr;
+    if (active && !dialog.NewWindow()) {
+        RecordInto(*active);
+        return;
+    }
+    NewSoundFormat format;
+    format.channels = dialog.Channels();
+    format.bitsPerSample = dialog.Bits();
+    format.samplesPerSec = dialog.Rate();
+    if (CSoundDoc* doc = m_app.OpenEmptyDocument(m_app.Titles().NextRecorder(), &format)) RecordInto(*doc);
+}
+
+bool CMainFrame::RecordInto(CSoundDoc& document)
+{
+    if (CChildFrame* frame = m_app.FrameOf(&document)) frame->Transport()->SetUpMeter();
+    const bool started = document.StartRecording();
+    RequestUpdate();
+    return started;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -18,7 +19,9 @@ class CChildFrame;
 class CCommandSet;
 class CMainStatusBar;
 class CPlayMeterBar;
+class CRecordDialog;
 class CSoundApp;
+class CSoundDoc;
 class CStatusBarProgress;
 
 /// The main window "Velar Studio": the area of child windows, the six toolbars, the status
@@ -71,6 +74,35 @@ public:
     /// Called from device threads: queues the event for the window's thread.
     void Post(const DeviceEvent& event) override;
 
+    // --- the play meter (nothing happens while the bar does not exist) -----------------------
+    /// Peaks as the sounds report them (8-bit 0 … 128, 16-bit 0 … 32768).
+    void SetLeftLevel(int peak);
+    void SetRightLevel(int peak);
+    /// Full scale + 1 of the sound being metered.
+    void SetFullScale(int fullScalePlusOne);
+    void SetMeterColors(const QColor& back, const QColor& tick);
+    /// 0 … 3, written to Options.ini.
+    void SetMeterType(int type);
+    void ToggleLabels();
+    /// 3 without the bar.
+    int GetMeterType() const;
+    /// 0 without the bar.
+    int GetLabels() const;
+
+    // --- the transport across documents ----------------------------------------------------------
+    /// Stops the first open document's sound (in opening order) that is not stopped, leaving
+    /// out except. Returns that document, or nullptr.
+    CSoundDoc* StopOthers(const CSoundDoc* except);
+    /// Pauses or resumes the first document's sound that pauses, else the first that is not stopped.
+    CSoundDoc* TogglePauseFirst();
+
+    /// "&Record...": the dialog, then a recording into the active sound or into a new window
+    /// "Recorder_N". The dialog, while it is open.
+    CRecordDialog* RecordDialog() const { return m_record; }
+    void OnRecord();
+    /// Starts recording into a document that has a window: meter set-up, undo step, capture.
+    bool RecordInto(CSoundDoc& document);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -104,6 +136,7 @@ private:
     QRect m_savedPlacement;
     bool m_bWholeScreen = false;
     bool m_bClosing = false;
+    CRecordDialog* m_record = nullptr;
 };
 
 } // namespace velar

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "audio/DeviceEvents.h"
 #include "audio/WaveDevice.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
@@ -123,6 +124,9 @@ void CSoundApp::OnFrameDestroyed(CSoundDoc* document)
     if (m_docs.IndexOf(document) < 0) return;
     document->OnCloseDocument();
     m_docs.Remove(document);
+    // Closing one document must not cut the others off from their device buffers.
+    for (int i = 0; i < m_docs.Count(); ++i)
+        if (!m_docs.At(i)->Sound().IsStopped() || !m_docs.At(i)->Preview().IsStopped()) SetRoutingFlag(true);
     if (m_pMainFrame) m_pMainFrame->UpdateMenus();
 }
 
@@ -153,7 +157,7 @@ CSoundDoc* CSoundApp::OpenDocumentFile(const QString& path)
     doc->SetPathName(full.toStdString());
     frame->UpdateTitle();
     m_pMainFrame->AddChild(frame);
-    frame->GetView()->OnInitialUpdate();
+    frame->InitialUpdate();
     AddToRecentFileList(full);
     return doc;
 }
@@ -176,10 +180,10 @@ CSoundDoc* CSoundApp::NewDocumentWithFormat(const NewSoundFormat& format)
     return AdoptDocument(std::move(owned));
 }
 
-CSoundDoc* CSoundApp::OpenEmptyDocument(const std::string& title)
+CSoundDoc* CSoundApp::OpenEmptyDocument(const std::string& title, const NewSoundFormat* format)
 {
     auto owned = std::make_unique<CSoundDoc>();
-    owned->OnNewDocument(nullptr);
+    if (!owned->OnNewDocument(format)) return nullptr;
     owned->SetTitle(title);
     return AdoptDocument(std::move(owned));
 }
@@ -191,7 +195,7 @@ CSoundDoc* CSoundApp::AdoptDocument(std::unique_ptr<CSoundDoc> document)
     doc->SetHost(this);
     CChildFrame* frame = CreateFrame(*doc);
     m_pMainFrame->AddChild(frame);
-    frame->GetView()->OnInitialUpdate();
+    frame->InitialUpdate();
     return doc;
 }
 

@@ -48,8 +48,9 @@ public:
     /// A new document with the given format without asking (the New command's second half).
     CSoundDoc* NewDocumentWithFormat(const NewSoundFormat& format);
     /// An empty document under a title of the program's own ("Paste_3", "Recorder_1"), in a
-    /// window, without the New dialog (a paste or a recording fills it).
-    CSoundDoc* OpenEmptyDocument(const std::string& title);
+    /// window, without the New dialog (a paste or a recording fills it); with a format its
+    /// sound has that format and no frames.
+    CSoundDoc* OpenEmptyDocument(const std::string& title, const NewSoundFormat* format = nullptr);
     /// The frame of a document, or nullptr.
     CChildFrame* FrameOf(const CSoundDoc* document) const;
     /// Asks about every modified document in order and closes each; stops at a Cancel.

@@ -199,8 +199,10 @@ void CViewMouse::Track(const QPoint& p)
 bool CViewMouse::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_view.Zoomer()) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
         m_drag = Drag::Zoomer;

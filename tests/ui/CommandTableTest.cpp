@@ -153,7 +153,9 @@ TEST_F(CommandTableTest, CommandsOfLaterFeaturesStandDisabledAndTheOthersWork)
         // The recent-file entry stands in, disabled, for an empty list; the files have items of their own.
         if (cmd.id == ID_FILE_MRU_FILE1) continue;
         const bool enabled = commands.Action(cmd.id)->isEnabled();
-        if (cmd.comesWith || cmd.owner == CommandOwner::None)
+        // Undo and Redo have handlers but nothing to step back to in a sound just opened.
+        const bool waitsForAStep = cmd.id == ID_EDIT_UNDO || cmd.id == ID_EDIT_REDO;
+        if (cmd.comesWith || cmd.owner == CommandOwner::None || waitsForAStep)
             EXPECT_FALSE(enabled) << cmd.id << " " << cmd.tip << " should wait for " << (cmd.comesWith ? cmd.comesWith : "nothing");
         else
             EXPECT_TRUE(enabled) << cmd.id << " " << cmd.tip << " has no handler";
