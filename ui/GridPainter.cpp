@@ -20,6 +20,8 @@ namespace {
 constexpr int kCrossArm = 2;
 // Columns of the cross grid when the width grid is off.
 constexpr int kCrossColumns = 50;
+// Pixels at least between two lines of the width grid.
+constexpr double kMinLineSpacing = 5;
 
 } // namespace
 
@@ -39,9 +41,14 @@ void CGridPainter::Paint(QPainter& painter) const
     if (grid.widthGrid && grid.widthSpacing > 0) {
         const double step = grid.widthSpacing * fps / 1000.0;
         const double first = std::floor(m_geo.FrameOfColumn(0) / step);
-        // Lines closer than a pixel would only paint the area over: take every n-th.
+        // Lines a few pixels apart would only paint the area over: then every 2nd, 5th, 10th …
+        // line is drawn, so the ones shown still stand at round times.
         const double visible = (m_geo.FrameOfColumn(w.width()) - m_geo.FrameOfColumn(0)) / step;
-        const double kStep = std::max(1.0, std::ceil(visible / w.width()));
+        const double needed = visible * kMinLineSpacing / w.width();
+        double kStep = 1;
+        for (double decade = 1; kStep < needed; decade *= 10)
+            for (double m : {1.0, 2.0, 5.0})
+                if (kStep < needed) kStep = decade * m;
         int lastX = -1;
         for (double k = std::floor(first / kStep) * kStep;; k += kStep) {
             const double frame = k * step;
@@ -97,9 +104,9 @@ void CGridPainter::Paint(QPainter& painter) const
         for (const Column& col : columns) {
             painter.drawLine(col.x - kCrossArm, 2, col.x + kCrossArm, 2);
             painter.drawLine(col.x, 0, col.x, 2 + kCrossArm);
-            const QString label = QString::fromStdString(Format("%.3f Sec", col.seconds));
             // Labels that would run into the one before are left out.
             if (col.x + 3 < freeFrom) continue;
+            const QString label = QString::fromStdString(Format("%.3f Sec", col.seconds));
             painter.drawText(col.x + 3, 2 + metrics.ascent(), label);
             freeFrom = col.x + 3 + metrics.horizontalAdvance(label) + 4;
         }

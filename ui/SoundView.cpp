@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
-#include <functional>
 
 #include "document/SoundDoc.h"
 #include "ui/ChildFrame.h"
@@ -24,7 +23,6 @@
 #include "ui/ViewMouse.h"
 #include "ui/ViewUndoCommands.h"
 #include "ui/ViewZoomCommands.h"
-#include "ui/WavePainter.h"
 #include "ui/ZoomButton.h"
 
 namespace velar {
@@ -43,30 +41,7 @@ bool IsCursorKey(const QKeyEvent* key)
     return plain && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
 }
 
-uint64_t MarkerSignature(const MarkerList& markers)
-{
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    for (const MarkerRecord& m : markers.Records()) {
-        mix(m.number);
-        mix(m.position);
-        mix(std::hash<std::string>{}(m.text));
-    }
-    return h;
-}
-
 } // namespace
-
-bool CSoundView::ImageKey::operator==(const ImageKey& o) const
-{
-    auto same = [](const ScrollAxis& a, const ScrollAxis& b) { return a.range == b.range && a.page == b.page && a.pos == b.pos; };
-    return data == o.data && frames == o.frames && channels == o.channels && bits == o.bits && width == o.width &&
-           height == o.height && same(time, o.time) && same(level, o.level) && selStart == o.selStart && selEnd == o.selEnd &&
-           cursor == o.cursor && content == o.content && settings == o.settings && markers == o.markers;
-}
 
 CSoundView::CSoundView(CSoundDoc& document, CChildFrame* frame) : QWidget(nullptr), m_doc(document), m_pFrame(frame)
 {
@@ -281,19 +256,25 @@ void CSoundView::ZoomTimeToRange(int a, int b)
 
 void CSoundView::ZoomLevelIn()
 {
-    if (m_geo.ZoomLevelIn(WaveHeight())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelIn(WaveHeight())) SyncScrollBars();
     Changed();
 }
 
 void CSoundView::ZoomLevelOut()
 {
-    if (m_geo.ZoomLevelOut(WaveHeight(), m_doc.Sound().GetChannels())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelOut(WaveHeight(), m_doc.Sound().GetChannels())) SyncScrollBars();
     Changed();
 }
 
 void CSoundView::ZoomLevelInFull()
 {
-    if (m_geo.ZoomLevelInFull(WaveHeight())) SyncScrollBars();
+    // A sound without frames has nothing to zoom.
+    SyncSound();
+    if (m_geo.Frames() > 0 && m_geo.ZoomLevelInFull(WaveHeight())) SyncScrollBars();
     Changed();
 }
 
@@ -468,36 +449,12 @@ void CSoundView::OnSoundReplaced()
     InvalidateView();
 }
 
-CSoundView::ImageKey CSoundView::CurrentKey() const
-{
-    const CDocSound& sound = m_doc.Sound();
-    ImageKey k;
-    k.data = sound.GetData();
-    k.frames = sound.GetFrameCount();
-    k.channels = sound.GetChannels();
-    k.bits = sound.GetBitsPerSample();
-    k.width = m_layout.wave.width();
-    k.height = m_layout.wave.height();
-    k.time = m_geo.time;
-    k.level = m_geo.level;
-    k.selStart = m_sel.Start();
-    k.selEnd = m_sel.End();
-    k.cursor = m_sel.Cursor();
-    k.content = m_nContentVersion;
-    k.settings = m_nSettingsVersion;
-    k.markers = MarkerSignature(sound.Markers());
-    return k;
-}
-
 QImage CSoundView::RenderWaveArea() const
 {
-    const ImageKey key = CurrentKey();
-    if (m_bImageValid && key == m_imageKey) return m_waveImage;
-    const CWavePainter painter(m_doc.Sound(), m_geo, m_layout, m_settings);
-    painter.Paint(m_waveImage, {m_sel.Start(), m_sel.End(), m_sel.Cursor()});
-    m_imageKey = key;
-    m_bImageValid = true;
-    return m_waveImage;
+    const WaveMarks marks{m_sel.Start(), m_sel.End(), m_sel.Cursor()};
+    const CDocSound& sound = m_doc.Sound();
+    const CWaveImage::Key key = CWaveImage::KeyOf(sound, m_geo, m_layout, marks, m_nContentVersion, m_nSettingsVersion);
+    return m_waveImage.Image(key, sound, m_geo, m_layout, m_settings);
 }
 
 void CSoundView::paintEvent(QPaintEvent* event)

@@ -14,6 +14,7 @@
 #include "ui/ViewLayout.h"
 #include "ui/ViewSelection.h"
 #include "ui/ViewSettings.h"
+#include "ui/WaveImage.h"
 #include "wave/OwnerView.h"
 
 class QScrollBar;
@@ -38,7 +39,7 @@ class CZoomButton;
 /// (CPlayCursor) and the display settings. Its commands come from small command maps of
 /// their own, attached as extensions: zoom, cursor and selection, markers, undo. Mouse work
 /// is done by CViewMouse. Drawing is done by CWavePainter (wave area, composed off screen),
-/// CRulerPainter and CMarkerPainter.
+/// CRulerPainter and CMarkerPainter; CWaveImage keeps the composed wave area between paints.
 ///
 /// All positions here are frame numbers of the document's sound (0 … frame count) or
 /// wave-area columns (0 … wave width − 1; the wave area starts at the view's top left).
@@ -197,16 +198,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    /// Everything the wave-area image is drawn from; a new image is drawn when it changes.
-    struct ImageKey {
-        const void* data = nullptr;
-        int frames = 0, channels = 0, bits = 0, width = 0, height = 0;
-        ScrollAxis time, level;
-        int selStart = 0, selEnd = 0, cursor = 0;
-        uint64_t content = 0, settings = 0, markers = 0;
-        bool operator==(const ImageKey& o) const;
-    };
-    ImageKey CurrentKey() const;
     void ComputeLayout();
     void SyncScrollBars();
     void SetStatusFormat(StatusFormat format);
@@ -240,9 +231,7 @@ private:
     std::unique_ptr<CViewCursorCommands> m_cursorCommands;
     std::unique_ptr<CViewMarkerCommands> m_markerCommands;
     std::unique_ptr<CViewUndoCommands> m_undoCommands;
-    mutable QImage m_waveImage;
-    mutable ImageKey m_imageKey;
-    mutable bool m_bImageValid = false;
+    mutable CWaveImage m_waveImage;
 };
 
 } // namespace velar

@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <memory>
 
@@ -30,18 +32,37 @@ constexpr int kViewWidth = 1200;
 constexpr int kViewHeight = 600;
 constexpr int kMarkers = 24;
 
-// Two detuned tones under a slow swell, into a stereo 16-bit sound of that many seconds.
-bool FillSound(CWaveBuffer& sound, int seconds)
+// Two detuned tones under a swell that rises and falls seven times over the sound, so that
+// the whole of a short and of a long sound look alike, into a stereo 16-bit sound.
+bool Synthesize(CWaveBuffer& sound, int seconds)
 {
     const int frames = seconds * kRate;
     if (!sound.Create(2, 16, kRate, frames)) return false;
     auto* p = reinterpret_cast<int16_t*>(sound.GetData());
+    const double swellRate = 7 * 2 * M_PI / seconds;
     for (int f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / kRate;
-        const double swell = 0.5 + 0.5 * std::sin(t * 0.7);
+        const double swell = 0.5 + 0.5 * std::sin(t * swellRate);
         p[2 * f] = static_cast<int16_t>(20000 * swell * std::sin(2 * M_PI * 220 * t));
         p[2 * f + 1] = static_cast<int16_t>(20000 * (1 - swell) * std::sin(2 * M_PI * 331 * t));
     }
+    return true;
+}
+
+// The samples are made once per length; every benchmark run copies them.
+bool FillSound(CWaveBuffer& sound, int seconds)
+{
+    static std::map<int, std::unique_ptr<CWaveBuffer>> made;
+    auto& source = made[seconds];
+    if (!source) {
+        source = std::make_unique<CWaveBuffer>();
+        if (!Synthesize(*source, seconds)) {
+            source.reset();
+            return false;
+        }
+    }
+    if (!sound.Create(2, 16, kRate, source->GetFrameCount())) return false;
+    std::memcpy(sound.GetData(), source->GetData(), static_cast<size_t>(source->GetDataSize()));
     sound.Peaks().Build();
     return true;
 }
@@ -83,6 +104,34 @@ void SetZoom(CSoundView& view, int framesPerPixel)
     const int span = framesPerPixel * view.WaveWidth();
     view.ZoomTimeToRange(frames / 2, frames / 2 + span);
 }
+
+// The wave area alone, drawn from the peak summary's own arrays.
+void PaintFullZoomOut(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    CWaveBuffer sound;
+    if (!FillSound(sound, seconds)) {
+        state.SkipWithError("not enough memory for the sound");
+        return;
+    }
+    CViewLayout layout;
+    layout.Compute(kViewWidth, kViewHeight, true, true, 2);
+    CViewSettings settings;
+    settings.centreLine = true;
+    CViewGeometry geometry;
+    geometry.SetSound(sound.GetFrameCount(), 65536);
+    geometry.RefitTimeAxis(layout.wave.width());
+    geometry.RefitLevelAxis(layout.wave.height(), 2);
+    const CWavePainter painter(sound, geometry, layout, settings);
+    QImage image;
+    for (auto _ : state) {
+        painter.Paint(image, {sound.GetFrameCount() / 4, sound.GetFrameCount() / 2, 0});
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["columns"] = layout.wave.width();
+    state.counters["frames_per_column"] = geometry.FramesPerPixel();
+}
+BENCHMARK(PaintFullZoomOut)->Arg(60)->Arg(3600)->ArgName("seconds")->Unit(benchmark::kMillisecond);
 
 void PaintView(benchmark::State& state)
 {

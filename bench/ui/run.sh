@@ -1,22 +1,51 @@
 #!/usr/bin/env bash
-# The editor's drawing benchmark: bash bench/ui/run.sh [build]. Paints of 1 and 60 minutes of
-# sound at full zoom-out must both stay under 5 ms (one pass per column from the summary).
+# The editor's drawing benchmarks: bash bench/ui/run.sh [build].
+#  - the wave area alone at full zoom-out, for 1 and 60 minutes of sound: both under 5 ms
+#    (one pass per column from the summary);
+#  - the whole view (wave area, grid, markers, rulers, bars) at full zoom-out, 1 and 100
+#    frames per pixel: at the same zoom 60 minutes may take at most 1.5 times as long as 1;
+#  - zoom in + zoom out round trips per second, each with its repaint (reported).
 set -uo pipefail
 build=${1:-build}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$build/bin/ui_bench" --benchmark_counters_tabular=true --benchmark_out="$out" --benchmark_out_format=json || exit 1
+"$build/bin/ui_bench" --benchmark_counters_tabular=true --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out" --benchmark_out_format=json || exit 1
 python3 - "$out" <<'PY'
-import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-paints = {n: b["real_time"] for n, b in runs.items() if n.startswith("PaintFullZoomOut")}
+import json, re, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        runs[b["run_name"]] = b
 ok = True
-for name, ms in sorted(paints.items()):
-    verdict = "ok" if ms < 5.0 else "SLOWER THAN 5 ms"
-    ok &= ms < 5.0
-    print(f"{name}: {ms:.3f} ms  {verdict}")
-if len(paints) == 2:
-    a, b = sorted(paints.values())
-    print(f"60 min / 1 min paint time: {b / a:.2f}x")
+print("-- wave area at full zoom-out (limit 5 ms)")
+for name, b in sorted(runs.items()):
+    if name.startswith("PaintFullZoomOut"):
+        ms = b["real_time"]
+        good = ms < 5.0
+        ok &= good
+        print(f"{name}: {ms:.3f} ms  {'ok' if good else 'SLOWER THAN 5 ms'}")
+print("-- whole view: 60 min / 1 min at the same zoom (limit 1.5x)")
+views = {}
+for name, b in runs.items():
+    m = re.match(r"PaintView/seconds:(\d+)/frames_per_pixel:(\d+)", name)
+    if m:
+        views[(int(m.group(2)), int(m.group(1)))] = b["real_time"]
+for zoom in sorted({z for z, _ in views}):
+    short, long = views.get((zoom, 60)), views.get((zoom, 3600))
+    if short is None or long is None:
+        continue
+    ratio = long / short
+    good = ratio < 1.5
+    ok &= good
+    label = "full zoom-out" if zoom == 0 else f"{zoom} frames per pixel"
+    print(f"{label}: 1 min {short:.3f} ms, 60 min {long:.3f} ms, {ratio:.2f}x  {'ok' if good else 'DEPENDS ON LENGTH'}")
+print("-- zoom round trips")
+for name, b in sorted(runs.items()):
+    if name.startswith("ZoomRoundTrip"):
+        print(f"{name}: {b['items_per_second']:.1f} round trips per second")
+for name, b in sorted(runs.items()):
+    if name.startswith("OpenUntilPainted"):
+        print(f"{name}: {b['real_time']:.1f} ms to open and paint 10 minutes of stereo sound")
 sys.exit(0 if ok else 1)
 PY
