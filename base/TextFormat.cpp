@@ -1,5 +1,6 @@
 #include "base/TextFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -28,11 +29,21 @@ std::string Format(const char* format, ...)
 std::string TimeText(double seconds)
 {
     if (!(seconds > 0)) seconds = 0;
-    const int hours = static_cast<int>(seconds / 3600.0);
-    const int minutes = static_cast<int>((seconds - hours * 3600.0) / 60.0);
+    seconds = std::min(seconds, 3.6e12);
+    int hours = static_cast<int>(seconds / 3600.0);
+    int minutes = static_cast<int>((seconds - hours * 3600.0) / 60.0);
     const double rest = seconds - hours * 3600.0 - minutes * 60.0;
-    if (rest >= 10.0) return Format("%02d:%02d:%2.3f", hours, minutes, rest);
-    return Format("%02d:%02d:0%.3f", hours, minutes, rest);
+    // The seconds as printf rounds them; a rest that rounds up to a whole minute carries,
+    // so 59.9996 reads 00:01:00.000 and 9.9996 reads 00:00:10.000, never 010.000.
+    std::string text = Format("%.3f", rest);
+    if (text == "60.000") {
+        text = "0.000";
+        if (++minutes == 60) {
+            minutes = 0;
+            ++hours;
+        }
+    }
+    return text.size() >= 6 ? Format("%02d:%02d:%s", hours, minutes, text.c_str()) : Format("%02d:%02d:0%s", hours, minutes, text.c_str());
 }
 
 std::string GroupedNumber(long long value)

@@ -194,12 +194,22 @@ void CWaveBuffer::UpdateDuration()
 
 uint32_t CWaveBuffer::AddMarker(int frame, const std::string& text, int length)
 {
+    m_bModified = true;
     return m_markers.AddMarker(static_cast<uint32_t>(std::max(frame, 0)), text, static_cast<uint32_t>(std::max(length, 0)));
 }
 
 bool CWaveBuffer::EditMarker(uint32_t number, int frame, const std::string& text, int length)
 {
-    return m_markers.EditMarker(number, static_cast<uint32_t>(std::max(frame, 0)), text, static_cast<uint32_t>(std::max(length, 0)));
+    const bool found = m_markers.EditMarker(number, static_cast<uint32_t>(std::max(frame, 0)), text, static_cast<uint32_t>(std::max(length, 0)));
+    m_bModified = m_bModified || found;
+    return found;
+}
+
+bool CWaveBuffer::RemoveMarker(uint32_t number)
+{
+    const bool removed = m_markers.RemoveMarker(number);
+    m_bModified = m_bModified || removed;
+    return removed;
 }
 
 } // namespace velar

@@ -114,11 +114,12 @@ public:
     const CWavePeakCache& Peaks() const { return *m_pPeaks; }
 
     // --- markers ---------------------------------------------------------------------------
+    // Adding, editing or removing a marker marks the sound modified: markers are saved with it.
     MarkerList& Markers() { return m_markers; }
     const MarkerList& Markers() const { return m_markers; }
     uint32_t AddMarker(int frame, const std::string& text, int length);
     bool EditMarker(uint32_t number, int frame, const std::string& text, int length);
-    bool RemoveMarker(uint32_t number) { return m_markers.RemoveMarker(number); }
+    bool RemoveMarker(uint32_t number);
     void RemoveMarkersInRange(int startFrame, int endFrame) { m_markers.RemoveMarkersInRange(startFrame, endFrame); }
     void ShiftMarkers(int fromFrame, int delta, int mode) { m_markers.ShiftMarkers(fromFrame, delta, mode); }
     int PrevMarkerFrame(int frame) const { return static_cast<int>(m_markers.PrevMarkerFrame(frame)); }

@@ -10,7 +10,7 @@ TEST(TextFormat, TimeText)
         double seconds;
         const char* text;
     };
-    for (const Case c : {Case{75.5, "00:01:15.500"}, Case{0, "00:00:00.000"}, Case{5.25, "00:00:05.250"}, Case{9.9994, "00:00:09.999"},
+    for (const Case c : {Case{75.5, "00:01:15.500"}, Case{0, "00:00:00.000"}, Case{5.25, "00:00:05.250"}, Case{9.9994, "00:00:09.999"}, Case{9.9996, "00:00:10.000"}, Case{59.9996, "00:01:00.000"}, Case{3599.9999, "01:00:00.000"}, Case{2.5625, "00:00:02.562"},
                          Case{10, "00:00:10.000"}, Case{3661.125, "01:01:01.125"}, Case{-1, "00:00:00.000"}})
         EXPECT_EQ(TimeText(c.seconds), c.text) << c.seconds;
 }

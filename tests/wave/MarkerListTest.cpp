@@ -104,6 +104,29 @@ TEST(MarkerList, EditingKeepsMarkersInStep)
     EXPECT_EQ(m.LastNumber(), 0u);
 }
 
+TEST(MarkerList, ChangedMarkersMarkTheSoundModified)
+{
+    // Markers are saved with the sound, so changing them must bring the save prompt.
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Create(1, 16, 8000, 5000));
+    ASSERT_FALSE(s.IsModified());
+    const uint32_t n = s.AddMarker(10, "", 0);
+    EXPECT_TRUE(s.IsModified());
+    struct Case {
+        const char* what;
+        bool (*change)(CWaveBuffer&, uint32_t);
+        bool marks;
+    };
+    for (const Case c : {Case{"edit", [](CWaveBuffer& b, uint32_t m) { return b.EditMarker(m, 20, "", 0); }, true},
+                         Case{"edit of no marker", [](CWaveBuffer& b, uint32_t) { return b.EditMarker(99, 20, "", 0); }, false},
+                         Case{"removal of no marker", [](CWaveBuffer& b, uint32_t) { return b.RemoveMarker(99); }, false},
+                         Case{"removal", [](CWaveBuffer& b, uint32_t m) { return b.RemoveMarker(m); }, true}}) {
+        s.SetModified(false);
+        EXPECT_EQ(c.change(s, n), c.marks) << c.what;
+        EXPECT_EQ(s.IsModified(), c.marks) << c.what;
+    }
+}
+
 TEST(MarkerList, SoundForwardsUseItsFrameCount)
 {
     CWaveBuffer s;
