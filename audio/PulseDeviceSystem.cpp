@@ -224,4 +224,34 @@ DeviceStatus CPulseDeviceSystem::OpenInput(int device, const DeviceFormat& forma
     return {};
 }
 
+std::string DeviceFormatText(const DeviceFormat& format)
+{
+    return Format("%d Hz, %d-bit, %s", format.samplesPerSec, format.bitsPerSample, format.channels == 1 ? "mono" : "stereo");
+}
+
+DeviceStatus AwaitStreamReady(CPulseDeviceSystem& system, pa_stream*& stream, const char* role, const std::string& device,
+                              const DeviceFormat& format)
+{
+    system.WaitLocked(
+        [stream] {
+            const pa_stream_state_t s = pa_stream_get_state(stream);
+            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+        },
+        CPulseDeviceSystem::kRequestTimeoutMs);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) return {};
+    const int err = pa_context_errno(system.Context());
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+    if (err == PA_ERR_NOENTITY)
+        return {kMmBadDeviceId, Format("The %s device \"%s\" is gone. Choose another device in the preferences.", role, device.c_str())};
+    if (err == PA_ERR_NOTSUPPORTED || err == PA_ERR_INVALID)
+        return {kMmBadFormat, Format("The %s device refused the format %s.", role, DeviceFormatText(format).c_str())};
+    return {kMmNotEnabled, Format("The sound server did not open the %s stream: %s.", role, err ? pa_strerror(err) : "no answer")};
+}
+
 } // namespace velar

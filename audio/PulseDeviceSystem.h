@@ -9,6 +9,7 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_sample_spec;
+struct pa_stream;
 
 namespace velar {
 
@@ -71,5 +72,14 @@ private:
 
 /// The server's sample format for one of ours.
 pa_sample_spec PulseSampleSpec(const DeviceFormat& format);
+
+/// "44100 Hz, 16-bit, stereo", as device messages name a format.
+std::string DeviceFormatText(const DeviceFormat& format);
+
+/// With the loop locked: waits (bounded) until a stream that is connecting becomes ready.
+/// If it does not, the stream loses its callbacks, is disconnected and freed (stream becomes
+/// nullptr), and the status says why, naming the role ("playback", "recording") and the device.
+DeviceStatus AwaitStreamReady(CPulseDeviceSystem& system, pa_stream*& stream, const char* role, const std::string& device,
+                              const DeviceFormat& format);
 
 } // namespace velar

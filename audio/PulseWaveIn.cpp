@@ -21,9 +21,7 @@ CPulseWaveIn::~CPulseWaveIn() { Close(); }
 DeviceStatus CPulseWaveIn::Connect(const std::string& source)
 {
     const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
-    const std::string what = Format("%d Hz, %d-bit, %s", m_format.samplesPerSec, m_format.bitsPerSample,
-                                    m_format.channels == 1 ? "mono" : "stereo");
-    if (!pa_sample_spec_valid(&sampleFormat)) return {kMmBadFormat, "The sound server cannot record " + what + "."};
+    if (!pa_sample_spec_valid(&sampleFormat)) return {kMmBadFormat, "The sound server cannot record " + DeviceFormatText(m_format) + "."};
     PulseLock lock(m_system.Loop());
     m_stream = pa_stream_new(m_system.Context(), "Velar Studio recording", &sampleFormat, nullptr);
     if (!m_stream) return {kMmNoMem, "The sound server refused a recording stream: " + m_system.LastError() + "."};
@@ -42,26 +40,7 @@ DeviceStatus CPulseWaveIn::Connect(const std::string& source)
         m_stream = nullptr;
         return {kMmBadDeviceId, "The sound server could not open the recording device: " + error + "."};
     }
-    m_system.WaitLocked(
-        [this] {
-            const pa_stream_state_t s = pa_stream_get_state(m_stream);
-            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-        },
-        CPulseDeviceSystem::kRequestTimeoutMs);
-    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-        const int err = pa_context_errno(m_system.Context());
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-        if (err == PA_ERR_NOENTITY)
-            return {kMmBadDeviceId, "The recording device \"" + source + "\" is gone. Choose another device in the preferences."};
-        if (err == PA_ERR_NOTSUPPORTED || err == PA_ERR_INVALID)
-            return {kMmBadFormat, "The recording device refused the format " + what + "."};
-        return {kMmNotEnabled, Format("The sound server did not open the recording stream: %s.", err ? pa_strerror(err) : "no answer")};
-    }
-    return {};
+    return AwaitStreamReady(m_system, m_stream, "recording", source, m_format);
 }
 
 void CPulseWaveIn::OnState(pa_stream* s, void* user)

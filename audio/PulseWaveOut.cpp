@@ -13,11 +13,6 @@ namespace velar {
 namespace {
 // Often enough that a returned buffer is refilled well before the ring runs dry.
 constexpr pa_usec_t kCheckInterval = 5000;
-
-std::string FormatText(const DeviceFormat& f)
-{
-    return Format("%d Hz, %d-bit, %s", f.samplesPerSec, f.bitsPerSample, f.channels == 1 ? "mono" : "stereo");
-}
 } // namespace
 
 CPulseWaveOut::CPulseWaveOut(CPulseDeviceSystem& system, IDeviceEventTarget& target, const DeviceFormat& format)
@@ -31,7 +26,7 @@ DeviceStatus CPulseWaveOut::Connect(const std::string& sink)
 {
     const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
     if (!pa_sample_spec_valid(&sampleFormat))
-        return {kMmBadFormat, "The sound server cannot play " + FormatText(m_format) + ". Convert the sound first."};
+        return {kMmBadFormat, "The sound server cannot play " + DeviceFormatText(m_format) + ". Convert the sound first."};
     PulseLock lock(m_system.Loop());
     m_stream = pa_stream_new(m_system.Context(), "Velar Studio playback", &sampleFormat, nullptr);
     if (!m_stream) return {kMmNoMem, "The sound server refused a playback stream: " + m_system.LastError() + "."};
@@ -58,26 +53,7 @@ DeviceStatus CPulseWaveOut::Connect(const std::string& sink)
         m_stream = nullptr;
         return {kMmBadDeviceId, "The sound server could not open the playback device: " + error + "."};
     }
-    m_system.WaitLocked(
-        [this] {
-            const pa_stream_state_t s = pa_stream_get_state(m_stream);
-            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-        },
-        CPulseDeviceSystem::kRequestTimeoutMs);
-    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-        const int err = pa_context_errno(m_system.Context());
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-        if (err == PA_ERR_NOENTITY)
-            return {kMmBadDeviceId, "The playback device \"" + sink + "\" is gone. Choose another device in the preferences."};
-        if (err == PA_ERR_NOTSUPPORTED || err == PA_ERR_INVALID)
-            return {kMmBadFormat, "The playback device refused the format " + FormatText(m_format) + "."};
-        return {kMmNotEnabled, Format("The sound server did not open the playback stream: %s.", err ? pa_strerror(err) : "no answer")};
-    }
+    if (DeviceStatus status = AwaitStreamReady(m_system, m_stream, "playback", sink, m_format); !status) return status;
     m_corked = true;
     ArmTimer();
     return {};
