@@ -97,28 +97,15 @@ bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
         std::memset(p + got, 0, total - got);
     }
     progress.Remove();
-    CloseRead();
-
     sound.SetAnnotation("");
     sound.SetAuOrigin(0, 0);
-    sound.SetError("");
-    sound.UpdateDuration();
-    sound.Peaks().Build();
-    return true;
+    return FinishRead(sound);
 }
 
 bool CAiffFile::Write(const std::string& path, CWaveBuffer& sound)
 {
-    sound.SetPathName(path);
-    if (!OpenWrite(path)) {
-        sound.SetError("File Open Failure.");
-        return false;
-    }
+    if (!BeginWrite(path, sound, "AIFF")) return false;
     const int bits = sound.GetBitsPerSample();
-    if (bits != 8 && bits != 16) {
-        AbandonWrite();
-        return Fail(&sound, "unsupported output style/size for AIFF header");
-    }
     const int channels = sound.GetChannels();
     const uint32_t frames = static_cast<uint32_t>(sound.GetFrameCount());
     const uint32_t dataBytes = static_cast<uint32_t>(sound.GetFrameCount() * sound.GetBlockAlign());

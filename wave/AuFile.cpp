@@ -238,25 +238,13 @@ bool CAuFile::Read(const std::string& path, CWaveBuffer& sound, bool withSamples
         std::memset(p + got, 0, bytes - got);
     }
     if (withSamples) progress.Remove();
-    CloseRead();
-    sound.SetError("");
-    sound.UpdateDuration();
-    sound.Peaks().Build();
-    return true;
+    return FinishRead(sound);
 }
 
 bool CAuFile::Write(const std::string& path, CWaveBuffer& sound)
 {
-    sound.SetPathName(path);
-    if (!OpenWrite(path)) {
-        sound.SetError("File Open Failure.");
-        return false;
-    }
+    if (!BeginWrite(path, sound, "AU")) return false;
     const int bits = sound.GetBitsPerSample();
-    if (bits != 8 && bits != 16) {
-        AbandonWrite();
-        return Fail(&sound, "unsupported output style/size for AU header");
-    }
     uint32_t encoding = sound.GetAuEncoding();
     if (encoding != kMuLaw && encoding != kLinear8 && encoding != kLinear16 && encoding != kALaw) encoding = kMuLaw;
     if (encoding == kLinear8 && bits == 16) encoding = kLinear16;

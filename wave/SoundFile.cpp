@@ -67,6 +67,30 @@ void CSoundFile::EncodeExtended(long double value, uint8_t* b)
     WriteBE32(b + 6, lo);
 }
 
+bool CSoundFile::FinishRead(CWaveBuffer& sound)
+{
+    CloseRead();
+    sound.SetError("");
+    sound.UpdateDuration();
+    sound.Peaks().Build();
+    return true;
+}
+
+bool CSoundFile::BeginWrite(const std::string& path, CWaveBuffer& sound, const char* header)
+{
+    sound.SetPathName(path);
+    if (!OpenWrite(path)) {
+        sound.SetError("File Open Failure.");
+        return false;
+    }
+    const int bits = sound.GetBitsPerSample();
+    if (bits != 8 && bits != 16) {
+        AbandonWrite();
+        return Fail(&sound, std::string("unsupported output style/size for ") + header + " header");
+    }
+    return true;
+}
+
 bool CSoundFile::Fail(CWaveBuffer* sound, const std::string& text)
 {
     if (sound) {

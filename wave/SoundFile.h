@@ -66,6 +66,9 @@ protected:
     /// Opens for reading with a 4096-byte buffer; false when the file cannot be opened.
     bool OpenRead(const std::string& path);
     void CloseRead();
+    /// Closes the file after the samples were read and finishes the sound (error text cleared,
+    /// duration, peak summary). Always true.
+    bool FinishRead(CWaveBuffer& sound);
     /// Reads up to n bytes; the number read.
     size_t ReadSome(void* out, size_t n);
     bool ReadExact(void* out, size_t n) { return ReadSome(out, n) == n; }
@@ -91,6 +94,9 @@ protected:
     // --- writing -----------------------------------------------------------------------------
     /// Opens a temporary file beside the target; the target changes only at CommitWrite.
     bool OpenWrite(const std::string& path);
+    /// Takes the path, opens for writing and refuses depths other than 8 and 16 bits with
+    /// "unsupported output style/size for <header> header"; false with the error text set.
+    bool BeginWrite(const std::string& path, CWaveBuffer& sound, const char* header);
     bool WriteBytes(const void* p, size_t n);
     bool Write16(uint16_t v);
     bool Write32(uint32_t v);
