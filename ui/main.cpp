@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "ui/SoundApp.h"
+#include "ui/app/SoundApp.h"
 
 int main(int argc, char** argv)
 {

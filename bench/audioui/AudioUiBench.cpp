@@ -15,14 +15,14 @@
 
 #include "audio/VirtualDeviceSystem.h"
 #include "document/SoundDoc.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/CommandSet.h"
-#include "ui/LevelMeter.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundApp.h"
-#include "ui/SoundView.h"
-#include "ui/ViewTransport.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/transport/LevelMeter.h"
+#include "ui/app/MainFrame.h"
+#include "ui/app/SoundApp.h"
+#include "ui/view/SoundView.h"
+#include "ui/transport/ViewTransport.h"
 
 namespace velar {
 namespace {

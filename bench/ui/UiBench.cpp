@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "document/SoundDoc.h"
-#include "ui/ChildFrame.h"
-#include "ui/SoundApp.h"
-#include "ui/SoundView.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
-#include "ui/ViewSettings.h"
-#include "ui/WavePainter.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/SoundApp.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/view/ViewLayout.h"
+#include "ui/view/ViewSettings.h"
+#include "ui/view/WavePainter.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {

@@ -11,12 +11,12 @@
 #include "audio/WaveDevice.h"
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/CommandSet.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundView.h"
-#include "ui/ViewTransport.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
+#include "ui/view/SoundView.h"
+#include "ui/transport/ViewTransport.h"
 
 namespace velar::test {
 

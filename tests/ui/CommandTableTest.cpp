@@ -10,13 +10,13 @@
 #include <set>
 
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandSet.h"
-#include "ui/CommandTable.h"
-#include "ui/MainFrame.h"
-#include "ui/PlayMeterBar.h"
-#include "ui/ViewSettings.h"
-#include "ui/SoundView.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/CommandTable.h"
+#include "ui/app/MainFrame.h"
+#include "ui/transport/PlayMeterBar.h"
+#include "ui/view/ViewSettings.h"
+#include "ui/view/SoundView.h"
 
 namespace velar::test {
 namespace {

@@ -20,17 +20,17 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/AboutDialog.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandSet.h"
-#include "ui/MainFrame.h"
-#include "ui/MainStatusBar.h"
-#include "ui/PlayMeterBar.h"
-#include "ui/ProgressBar.h"
-#include "ui/DocCommands.h"
-#include "ui/ProfileSettings.h"
-#include "ui/SoundView.h"
-#include "ui/WindowPlacement.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
+#include "ui/app/MainStatusBar.h"
+#include "ui/transport/PlayMeterBar.h"
+#include "ui/transport/ProgressBar.h"
+#include "ui/app/DocCommands.h"
+#include "ui/app/ProfileSettings.h"
+#include "ui/view/SoundView.h"
+#include "ui/app/WindowPlacement.h"
 
 namespace velar::test {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/MarkerDialog.h"
-#include "ui/MarkerPainter.h"
-#include "ui/SoundView.h"
-#include "ui/UpDownControl.h"
-#include "ui/ViewMarkerCommands.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/dialogs/MarkerDialog.h"
+#include "ui/view/MarkerPainter.h"
+#include "ui/view/SoundView.h"
+#include "ui/dialogs/UpDownControl.h"
+#include "ui/view/ViewMarkerCommands.h"
 
 namespace velar::test {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/PlayCursor.h"
-#include "ui/SoundView.h"
-#include "ui/ViewGeometry.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/view/PlayCursor.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewGeometry.h"
 
 namespace velar::test {
 namespace {

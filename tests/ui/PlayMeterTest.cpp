@@ -10,8 +10,8 @@
 
 #include "audio/LevelMeterModel.h"
 #include "tests/ui/AudioFixture.h"
-#include "ui/LevelMeter.h"
-#include "ui/PlayMeterBar.h"
+#include "ui/transport/LevelMeter.h"
+#include "ui/transport/PlayMeterBar.h"
 
 namespace velar::test {
 namespace {

@@ -16,11 +16,11 @@
 
 #include "tests/ui/AudioFixture.h"
 #include "document/DocumentSwitches.h"
-#include "ui/LevelMeter.h"
-#include "ui/PlayMeterBar.h"
-#include "ui/ProgressBar.h"
-#include "ui/ProgressDlg.h"
-#include "ui/RecordDialog.h"
+#include "ui/transport/LevelMeter.h"
+#include "ui/transport/PlayMeterBar.h"
+#include "ui/transport/ProgressBar.h"
+#include "ui/transport/ProgressDlg.h"
+#include "ui/transport/RecordDialog.h"
 
 namespace velar::test {
 namespace {

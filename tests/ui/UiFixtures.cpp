@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "ui/ChildFrame.h"
-#include "ui/ColorScheme.h"
-#include "ui/CommandSet.h"
-#include "ui/MainFrame.h"
-#include "ui/ProfileSettings.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/view/ColorScheme.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
+#include "ui/app/ProfileSettings.h"
 
 namespace velar::test {
 
@@ -157,9 +157,9 @@ QRgb SlotRgb(int slot)
 // Views of their own, without the editor around them.
 #include <QMouseEvent>
 #include "document/SoundDoc.h"
-#include "ui/DataFolder.h"
-#include "ui/SoundView.h"
-#include "ui/ViewSettings.h"
+#include "ui/app/DataFolder.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewSettings.h"
 
 namespace velar::test {
 

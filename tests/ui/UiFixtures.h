@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/support/TestSupport.h"
-#include "ui/SoundApp.h"
+#include "ui/app/SoundApp.h"
 
 class QWidget;
 

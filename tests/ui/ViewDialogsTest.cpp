@@ -9,13 +9,13 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/GotoCursorDialog.h"
-#include "ui/SelectionDialog.h"
-#include "ui/SoundView.h"
-#include "ui/UpDownControl.h"
-#include "ui/ViewCursorCommands.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/dialogs/GotoCursorDialog.h"
+#include "ui/dialogs/SelectionDialog.h"
+#include "ui/view/SoundView.h"
+#include "ui/dialogs/UpDownControl.h"
+#include "ui/view/ViewCursorCommands.h"
 
 namespace velar::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundView.h"
-#include "ui/ViewSelection.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/MainFrame.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewSelection.h"
 
 namespace velar::test {
 namespace {

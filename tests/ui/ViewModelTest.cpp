@@ -7,12 +7,12 @@
 #include "base/TextFormat.h"
 #include "settings/ProfileFile.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ColorScheme.h"
-#include "ui/RulerPainter.h"
-#include "ui/StatusTexts.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
-#include "ui/ViewSettings.h"
+#include "ui/view/ColorScheme.h"
+#include "ui/view/RulerPainter.h"
+#include "ui/view/StatusTexts.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/view/ViewLayout.h"
+#include "ui/view/ViewSettings.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {

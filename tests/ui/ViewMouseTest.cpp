@@ -9,13 +9,13 @@
 #include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/CommandSet.h"
-#include "ui/CommandTable.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundView.h"
-#include "ui/ViewMouse.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/CommandTable.h"
+#include "ui/app/MainFrame.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewMouse.h"
 
 namespace velar::test {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundView.h"
-#include "ui/ViewSettings.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/MainFrame.h"
+#include "ui/view/SoundView.h"
+#include "ui/view/ViewSettings.h"
 
 namespace velar::test {
 namespace {

@@ -9,11 +9,11 @@
 #include "document/SoundDoc.h"
 #include "document/UndoManager.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/CommandSet.h"
-#include "ui/MainFrame.h"
-#include "ui/SoundView.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
+#include "ui/view/SoundView.h"
 
 namespace velar::test {
 namespace {

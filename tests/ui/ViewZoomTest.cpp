@@ -17,14 +17,14 @@
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/ChildFrame.h"
-#include "ui/CommandIds.h"
-#include "ui/DialogFields.h"
-#include "ui/SoundView.h"
-#include "ui/UpDownControl.h"
-#include "ui/UserZoomDialog.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ZoomButton.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/dialogs/DialogFields.h"
+#include "ui/view/SoundView.h"
+#include "ui/dialogs/UpDownControl.h"
+#include "ui/dialogs/UserZoomDialog.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/view/ZoomButton.h"
 
 namespace velar::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/UiFixtures.h"
-#include "ui/ColorScheme.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
-#include "ui/ViewSettings.h"
-#include "ui/WavePainter.h"
+#include "ui/view/ColorScheme.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/view/ViewLayout.h"
+#include "ui/view/ViewSettings.h"
+#include "ui/view/WavePainter.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {

@@ -1,0 +1,110 @@
+#include "ui/app/ChildFrame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "document/SoundDoc.h"
+#include "ui/app/DocCommands.h"
+#include "ui/view/SoundView.h"
+#include "ui/transport/ViewTransport.h"
+
+namespace velar {
+
+CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QWidget* parent)
+    : QMdiSubWindow(parent), m_doc(document), m_canClose(std::move(canClose))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zoom-default.svg")));
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pView = new CSoundView(document, this);
+    layout->addWidget(m_pView, 1);
+    m_pStatus = new QStatusBar(body);
+    m_pStatus->setSizeGripEnabled(false);
+    const int widths[5] = {0, 170, 90, 90, 90};
+    for (int i = 0; i < 5; ++i) {
+        m_panes[i] = new QLabel(m_pStatus);
+        m_panes[i]->setObjectName(QStringLiteral("childPane%1").arg(i));
+        if (i == 0) {
+            m_pStatus->addWidget(m_panes[i], 1);
+        } else {
+            m_panes[i]->setFrameShape(QFrame::Panel);
+            m_panes[i]->setFrameShadow(QFrame::Sunken);
+            m_panes[i]->setMinimumWidth(widths[i]);
+            m_pStatus->addPermanentWidget(m_panes[i]);
+        }
+    }
+    layout->addWidget(m_pStatus);
+    setWidget(body);
+    m_pCommands = new CDocCommands(*this);
+    m_pTransport = new CViewTransport(*m_pView);
+    m_pView->AttachExtension(m_pTransport);
+    document.SetFirstView(m_pView);
+    UpdateTitle();
+}
+
+CChildFrame::~CChildFrame()
+{
+    delete m_pCommands;
+    m_pView->DetachExtension(m_pTransport);
+    delete m_pTransport;
+    m_pTransport = nullptr;
+    // The view goes before QWidget's destructor announces our end, since whoever listens
+    // to that may close the document the view still refers to.
+    delete widget();
+    m_pView = nullptr;
+}
+
+void CChildFrame::SetMessageText(const QString& text) { m_panes[0]->setText(text); }
+
+QString CChildFrame::MessageText() const { return m_panes[0]->text(); }
+
+QString CChildFrame::PaneText(int pane) const { return pane >= 0 && pane < 5 ? m_panes[pane]->text() : QString(); }
+
+void CChildFrame::UpdateStatusPanes()
+{
+    QString zoom, start, end, length;
+    // Without data there is nothing to report: the panes keep what they show.
+    if (!m_pView->StatusPaneTexts(zoom, start, end, length)) return;
+    const QString texts[4] = {zoom, start, end, length};
+    for (int i = 0; i < 4; ++i)
+        if (m_panes[i + 1]->text() != texts[i]) m_panes[i + 1]->setText(texts[i]);
+}
+
+void CChildFrame::UpdateTitle() { setWindowTitle(QString::fromStdString(m_doc.GetTitle())); }
+
+void CChildFrame::SettleLayout()
+{
+    if (layout()) layout()->activate();
+    if (widget() && widget()->layout()) widget()->layout()->activate();
+}
+
+void CChildFrame::InitialUpdate()
+{
+    m_pView->OnInitialUpdate();
+    m_pTransport->ConnectMeter();
+}
+
+void CChildFrame::CloseWithoutPrompt()
+{
+    m_bAnswered = true;
+    close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    // What was recorded is only part of the sound once the recording ends: end it before asking.
+    if (!m_bAnswered && m_doc.Sound().IsRecording()) m_pTransport->StopRecording();
+    if (!m_bAnswered && m_canClose && !m_canClose()) {
+        event->ignore();
+        return;
+    }
+    m_bAnswered = true;
+    QMdiSubWindow::closeEvent(event);
+}
+
+} // namespace velar

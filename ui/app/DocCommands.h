@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+
+#include "ui/app/CommandTarget.h"
+
+namespace velar {
+
+class CChildFrame;
+class CSoundDoc;
+
+/// The document's commands and prompts on the windows' side: Save, Save As, Close and the
+/// save question asked before a modified sound goes. The document model itself stays free
+/// of windows.
+class CDocCommands : public CCommandTarget {
+public:
+    explicit CDocCommands(CChildFrame& frame);
+
+    /// Saves under the document's path, or asks for a name first when it has none; the
+    /// new name becomes the document's. False when nothing was saved.
+    bool DoSave();
+    /// Save As: asks for a name, appends ".WAV" when it has no extension, saves a copy; the
+    /// document keeps its title and path.
+    bool SaveAs();
+    /// Asks whether to save a modified sound: Yes saves, No discards, Cancel (or a failed
+    /// save) keeps the window. True when the window may close.
+    bool SaveModified();
+
+    /// The save question's text for a document.
+    static QString SavePromptText(const CSoundDoc& document);
+    /// The file filter of the open and save dialogs.
+    static QString FileFilter();
+
+private:
+    /// Asks for a file name; empty when the dialog was cancelled.
+    QString AskFileName(const QString& caption, const QString& proposed);
+
+    CChildFrame& m_frame;
+};
+
+} // namespace velar
