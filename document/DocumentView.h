@@ -14,6 +14,9 @@ public:
     virtual void InvalidateView() = 0;
     /// Maximizes the frame window that holds the view.
     virtual void MaximizeFrame() = 0;
+    /// The sound was edited (its length may have changed): the view keeps its cursor and
+    /// selection inside the sound, refits what no longer fits and repaints.
+    virtual void OnSoundChanged() { InvalidateView(); }
 };
 
 } // namespace velar

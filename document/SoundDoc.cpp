@@ -12,22 +12,12 @@
 #include "base/TextFormat.h"
 #include "document/DocumentHost.h"
 #include "document/DocumentView.h"
+#include "document/EditScope.h"
+#include "wave/FloatStore.h"
 #include "wave/SoundFile.h"
 
 namespace velar {
 namespace {
-
-// A processed value as the sound stores it: truncated toward zero and held to the 16-bit
-// range. Values beyond it are kept at the limit rather than wrapped, which would turn an
-// overshoot into a full-scale click of the opposite sign.
-int StoredValue(float v)
-{
-    if (std::isnan(v)) return 0;
-    const float t = std::trunc(v);
-    if (t >= 32767.0f) return 32767;
-    if (t <= -32768.0f) return -32768;
-    return static_cast<int>(t);
-}
 
 // A regular file that opens for reading (a folder opens too, but holds no sound).
 bool CanRead(const std::string& path)
@@ -75,9 +65,37 @@ void CSoundDoc::SetPathName(const std::string& path)
     m_strTitle = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+void CSoundDoc::AddView(IDocumentView* view)
+{
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void CSoundDoc::RemoveView(IDocumentView* view) { std::erase(m_views, view); }
+
 void CSoundDoc::InvalidateView()
 {
-    if (m_pFirstView) m_pFirstView->InvalidateView();
+    if (IDocumentView* view = GetFirstView()) view->InvalidateView();
+}
+
+void CSoundDoc::UpdateAllViews()
+{
+    // A view may go away while another repaints (a nested loop), so walk a copy.
+    const std::vector<IDocumentView*> views = m_views;
+    for (IDocumentView* view : views)
+        if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) view->OnSoundChanged();
+}
+
+void CSoundDoc::GetSelection(int& startFrame, int& endFrame) const
+{
+    if (m_pEditScope) {
+        startFrame = m_pEditScope->SelStart();
+        endFrame = m_pEditScope->SelEnd();
+    } else if (const IDocumentView* view = GetFirstView()) {
+        startFrame = view->GetSelStart();
+        endFrame = view->GetSelEnd();
+    } else {
+        startFrame = endFrame = 0;
+    }
 }
 
 bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
@@ -97,7 +115,7 @@ bool CSoundDoc::OnOpenDocument(const std::string& path)
     if (!ReadSoundFile(path, *m_sound)) return false;
     m_sound->SetModified(false);
 
-    if (m_switches.openAndMaximize && m_pFirstView) m_pFirstView->MaximizeFrame();
+    if (m_switches.openAndMaximize && GetFirstView()) GetFirstView()->MaximizeFrame();
     if (m_switches.openAndPlay) {
         if (m_pHost) m_pHost->StopActivePlayback();
         PlayWhole(*m_sound);
@@ -152,40 +170,20 @@ bool CSoundDoc::StartRecording()
     return m_sound->StartRecording();
 }
 
-void CSoundDoc::StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels)
-{
-    if (frames <= 0 || values.size() < static_cast<size_t>(frames) * static_cast<size_t>(channels)) return;
-    for (int i = 0; i < frames; ++i) {
-        if (channels == 1) {
-            target.SetSample(0, firstFrame + i, StoredValue(values[static_cast<size_t>(i)]));
-        } else {
-            target.SetSample(0, firstFrame + i, StoredValue(values[2 * static_cast<size_t>(i)]));
-            target.SetSample(1, firstFrame + i, StoredValue(values[2 * static_cast<size_t>(i) + 1]));
-        }
-    }
-}
-
 void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16)
 {
-    int start = 0;
-    int length = m_sound->GetFrameCount();
-    if (m_pFirstView && m_pFirstView->GetSelStart() != m_pFirstView->GetSelEnd()) {
-        start = m_pFirstView->GetSelStart();
-        length = m_pFirstView->GetSelEnd() - start;
+    {
+        CEditScope scope(*this, CEditScope::kNoUndoStep);
+        if (WriteBackFloats(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16)) scope.SamplesWritten(scope.Start());
     }
-    const int channels = stereo16 ? 2 : m_sound->GetChannels();
-    const int frames = count != 0 ? count / channels : m_sound->GetFrameCount();
-    if (frames == length) StorePairs(*m_sound, values, start, frames, channels);
     if (play) PlayWhole(*m_sound);
     m_sound->SetModified(true);
 }
 
 void CSoundDoc::MakePreview(std::span<const float> values, bool play, int frames, bool stereo16)
 {
-    const int channels = stereo16 ? 2 : m_sound->GetChannels();
-    const int bits = stereo16 ? 16 : m_sound->GetBitsPerSample();
-    if (!m_preview->Create(channels, bits, m_sound->GetRate(), frames)) return;
-    StorePairs(*m_preview, values, 0, frames, channels);
+    if (m_preview->IsPlaying() || m_preview->IsPausing()) m_preview->Stop(true);
+    if (!MakeFloatPreview(*m_preview, *m_sound, values, frames, stereo16)) return;
     if (play) PlayWhole(*m_preview);
 }
 
@@ -201,7 +199,7 @@ void CSoundDoc::PreviewFloatFrames(std::span<const float> values, bool play, int
     MakePreview(values, play, count != 0 ? count / own : m_sound->GetFrameCount(), stereo16);
 }
 
-CSoundDoc* CSoundDoc::OpenPreviewAsNewDocument(const std::string& prefix, int number)
+CSoundDoc* CSoundDoc::NewDocumentFromPreview(const std::string& prefix, int number)
 {
     if (!m_pHost) return nullptr;
     auto doc = std::make_unique<CSoundDoc>();

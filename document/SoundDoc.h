@@ -2,13 +2,16 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "audio/WaveDeck.h"
 #include "document/DocumentSwitches.h"
 #include "document/UndoManager.h"
+#include "spatial/SpatialDocument.h"
 
 namespace velar {
 
+class CEditScope;
 class IDocumentHost;
 class IDocumentView;
 
@@ -25,19 +28,21 @@ struct NewSoundFormat {
 /// One open sound: the sound and its preview sound, the nine switches of Options.ini, the
 /// choice of reader and writer by the file name's extension, and the write-back operations
 /// through which effects and 3D rendering put processed samples into the sound. Window-free:
-/// the windows reach it through IDocumentView (its first view) and IDocumentHost (the
-/// application, which gives new documents their windows).
-class CSoundDoc {
+/// the windows reach it through IDocumentView (its views, the first of which gives the
+/// selection) and IDocumentHost (the application, which gives new documents their windows).
+/// The 3D engine renders into it as an ISpatialDocument; every change of its samples goes
+/// through a CEditScope.
+class CSoundDoc : public ISpatialDocument {
 public:
     /// Reads the switches and device settings, as every new document does, and turns the
     /// routing of device events on.
     CSoundDoc();
-    virtual ~CSoundDoc();
+    ~CSoundDoc() override;
     CSoundDoc(const CSoundDoc&) = delete;
     CSoundDoc& operator=(const CSoundDoc&) = delete;
 
     CDocSound& Sound() { return *m_sound; }
-    const CDocSound& Sound() const { return *m_sound; }
+    const CDocSound& Sound() const override { return *m_sound; }
     CDocSound& Preview() { return *m_preview; }
     const CDocSound& Preview() const { return *m_preview; }
 
@@ -63,11 +68,24 @@ public:
     // --- views and the host --------------------------------------------------------------------
     void SetHost(IDocumentHost* host) { m_pHost = host; }
     IDocumentHost* GetHost() const { return m_pHost; }
+    /// Attaches a view; the first one attached gives the selection and is the sound's owner.
+    void AddView(IDocumentView* view);
+    void RemoveView(IDocumentView* view);
     /// The view the selection is taken from (the first one attached), or nullptr.
-    void SetFirstView(IDocumentView* view) { m_pFirstView = view; }
-    IDocumentView* GetFirstView() const { return m_pFirstView; }
+    IDocumentView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    const std::vector<IDocumentView*>& Views() const { return m_views; }
     /// Repaints the first view.
     void InvalidateView();
+    /// Every view shows the sound as it now is, after an edit (OnSoundChanged).
+    void UpdateAllViews();
+
+    // --- editing ---------------------------------------------------------------------------
+    /// The edit under way, or nullptr (CEditScope registers itself).
+    CEditScope* OpenEditScope() const { return m_pEditScope; }
+    void SetOpenEditScope(CEditScope* scope) { m_pEditScope = scope; }
+    /// The range the write-back operations fill: the open edit's range, else the first view's
+    /// selection (equal ends: the whole sound).
+    void GetSelection(int& startFrame, int& endFrame) const override;
 
     // --- the framework's steps -----------------------------------------------------------------
     /// A new document: an empty sound of the given format, or with none (not the New
@@ -92,24 +110,27 @@ public:
     bool StartRecording();
 
     // --- write-back ------------------------------------------------------------------------------
-    /// Puts processed values into the selection of the sound (the whole sound when empty).
-    /// count values (0: the selection's frame count × channels); with stereo16 the values are
-    /// pairs for two 16-bit channels. Nothing is written unless the frames match the selection.
-    /// The sound is marked modified either way.
-    void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16);
+    /// Puts processed values into the range of GetSelection (the whole sound when empty), through
+    /// the one write-back path (wave/FloatStore.h): count values (0: the range's frame count ×
+    /// channels); with stereo16 the values are pairs for two channels. Nothing is written unless
+    /// the frames match the range and the sound's channels. Inside an open edit the edit learns
+    /// of the change; outside one, the change is finished here (summary, views). The sound is
+    /// marked modified either way.
+    void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
     /// Makes the preview sound from the values: frames = count ÷ channels.
-    void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16);
+    void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
     /// The same with frames = count ÷ the sound's own channels (stereo frames of a mono sound).
-    void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16);
+    void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) override;
     /// A new document holding a copy of the preview sound, titled prefix + number, marked
-    /// modified and handed to the host for its window. Returns it, or nullptr.
-    CSoundDoc* OpenPreviewAsNewDocument(const std::string& prefix, int number);
+    /// modified and handed to the host for its window.
+    void OpenPreviewAsNewDocument(const std::string& prefix, int number) override { NewDocumentFromPreview(prefix, number); }
+    /// The same, returning the new document, or nullptr.
+    CSoundDoc* NewDocumentFromPreview(const std::string& prefix, int number);
 
     /// The File Properties page last closed with OK.
     int m_nPropertyPage = 0;
 
 private:
-    void StorePairs(CDocSound& target, std::span<const float> values, int firstFrame, int frames, int channels);
     void MakePreview(std::span<const float> values, bool play, int frames, bool stereo16);
     void PlayWhole(CDocSound& sound);
 
@@ -120,7 +141,8 @@ private:
     std::string m_strTitle;
     std::string m_strPathName;
     IDocumentHost* m_pHost = nullptr;
-    IDocumentView* m_pFirstView = nullptr;
+    std::vector<IDocumentView*> m_views;
+    CEditScope* m_pEditScope = nullptr;
 };
 
 /// The extension of a path as the document reads it: from the last "." of the file name (a

@@ -78,6 +78,13 @@ void CUndoManager::Clear()
     m_nPosition = kLive;
 }
 
+bool CUndoManager::DropNewest()
+{
+    if (m_nPosition != kLive || m_records.empty()) return false;
+    m_records.pop_back();
+    return true;
+}
+
 const CUndoCommand* CUndoManager::GetRecord(int number) const
 {
     return number >= 1 && number <= GetRecordCount() ? m_records[static_cast<size_t>(number - 1)].get() : nullptr;

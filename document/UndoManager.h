@@ -48,6 +48,9 @@ public:
     virtual bool CanRedo() const;
     /// Deletes every record; the position is live.
     virtual void Clear();
+    /// Takes back the record that the last Do appended, for an edit that changed nothing after
+    /// all. Only while the position is live (nothing was undone since); false otherwise.
+    bool DropNewest();
 
     int GetRecordCount() const { return static_cast<int>(m_records.size()); }
     /// kLive or the shown record's number (1 … count).

@@ -88,12 +88,13 @@ void FinishRendering(ISpatialDocument& document, float* values, size_t valueCoun
     }
 
     const int count = static_cast<int>(valueCount);
+    const std::span<const float> all(values, valueCount);
     if (stereo && applyToSound)
-        document.WriteFloatPairs(values, play, count, true);
+        document.WriteFloatPairs(all, play, count, true);
     else if (stereo)
-        document.PreviewFloatPairs(values, play, count, true);
+        document.PreviewFloatPairs(all, play, count, true);
     else
-        document.PreviewFloatFrames(values, play, count / 2, true);
+        document.PreviewFloatFrames(all, play, count / 2, true);
 }
 
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,

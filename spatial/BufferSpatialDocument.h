@@ -18,9 +18,9 @@ public:
 
     const CWaveBuffer& Sound() const override { return m_sound; }
     void GetSelection(int& startFrame, int& endFrame) const override;
-    void WriteFloatPairs(const float* values, bool play, int count, bool stereo16) override;
-    void PreviewFloatPairs(const float* values, bool play, int count, bool stereo16) override;
-    void PreviewFloatFrames(const float* values, bool play, int count, bool stereo16) override;
+    void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
+    void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
+    void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) override;
     void OpenPreviewAsNewDocument(const std::string& prefix, int number) override;
 
     const CWaveBuffer& Preview() const { return m_preview; }
@@ -31,7 +31,7 @@ public:
     int PlayRequests() const { return m_playRequests; }
 
 private:
-    void MakePreview(const float* values, bool play, int frames, bool stereo16);
+    void MakePreview(std::span<const float> values, bool play, int frames, bool stereo16);
 
     CWaveBuffer& m_sound;
     CWaveBuffer m_preview;

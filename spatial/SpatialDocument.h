@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 
 namespace velar {
@@ -9,9 +10,9 @@ class CWaveBuffer;
 /// write-back operations that take the result. The editor's CSoundDoc implements it; so does
 /// CBufferSpatialDocument for the command-line tool and the tests.
 ///
-/// Values are 32-bit floats on the 16-bit scale; the document truncates each toward zero to a
-/// 16-bit sample. With stereo16 set, the values are stereo pairs (left, right) for a two-channel
-/// 16-bit result, whatever the sound's own format.
+/// Values are 32-bit floats on the receiving sound's scale; the document stores them through
+/// the one write-back path (wave/FloatStore.h): truncated toward zero, held to the range. With
+/// stereo16 set, the values are stereo pairs (left, right) for a two-channel result.
 class ISpatialDocument {
 public:
     virtual ~ISpatialDocument() = default;
@@ -22,14 +23,14 @@ public:
     virtual void GetSelection(int& startFrame, int& endFrame) const = 0;
 
     /// Replaces the selection of the sound with count values (count ÷ channels frames; nothing
-    /// is written unless that equals the selection's length), plays the sound when play is
-    /// set, and marks the sound modified.
-    virtual void WriteFloatPairs(const float* values, bool play, int count, bool stereo16) = 0;
+    /// is written unless that equals the selection's length and the sound's channels), plays the
+    /// sound when play is set, and marks the sound modified.
+    virtual void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) = 0;
     /// Makes the preview sound from count values (count ÷ channels frames) at the sound's rate.
-    virtual void PreviewFloatPairs(const float* values, bool play, int count, bool stereo16) = 0;
+    virtual void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) = 0;
     /// As PreviewFloatPairs, but count is the number of frames of the sound's own channel
     /// count: with stereo16 on a mono sound, the number of stereo frames.
-    virtual void PreviewFloatFrames(const float* values, bool play, int count, bool stereo16) = 0;
+    virtual void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) = 0;
     /// Opens the preview sound as a new sound titled prefix + number, marked modified.
     virtual void OpenPreviewAsNewDocument(const std::string& prefix, int number) = 0;
 };

@@ -240,7 +240,7 @@ TEST_F(DocumentFilesTest, OpenAndMaximizeAsksTheFirstViewToMaximize)
         ProfileFile(home.Options()).WriteInt("__SOUND_GENERAL_OPTIONS", "OPEN AND MAXIMIZE", on);
         CSoundDoc doc;
         SelectionView view;
-        doc.SetFirstView(&view);
+        doc.AddView(&view);
         ASSERT_TRUE(doc.OnOpenDocument(source));
         EXPECT_EQ(view.maximized, on);
     }

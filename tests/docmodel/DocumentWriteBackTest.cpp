@@ -6,7 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "document/EditScope.h"
 #include "document/SoundDoc.h"
+#include "spatial/BufferSpatialDocument.h"
 #include "tests/docmodel/DocFixtures.h"
 
 namespace velar::test {
@@ -42,23 +44,39 @@ struct WriteCase {
     int writtenChannels;
 };
 
-class WriteFloatPairsTest : public ::testing::TestWithParam<WriteCase> {
+// The editor's document and the command-line tool's buffer document share one write-back
+// path; every case runs through both.
+enum class Through { Document, Buffer };
+
+// Writes the values through one of the two and returns nothing; the sound is doc's.
+void WriteThrough(Through through, CSoundDoc& doc, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
+{
+    SelectionView view;
+    view.start = selStart;
+    view.end = selEnd;
+    if (through == Through::Document) {
+        doc.AddView(&view);
+        doc.WriteFloatPairs(values, false, count, stereo16);
+        doc.RemoveView(&view);
+    } else {
+        CBufferSpatialDocument buffer(doc.Sound(), selStart, selEnd);
+        buffer.WriteFloatPairs(values, false, count, stereo16);
+    }
+}
+
+class WriteFloatPairsTest : public ::testing::TestWithParam<std::tuple<WriteCase, Through>> {
 protected:
     SettingsHome home;
 };
 
 TEST_P(WriteFloatPairsTest, WritesOnlyWhenTheFramesMatchTheSelectionAndAlwaysMarksModified)
 {
-    const WriteCase& c = GetParam();
+    const auto& [c, through] = GetParam();
     CSoundDoc doc;
     Prepare(doc, c.channels, c.bits, c.frames);
-    SelectionView view;
-    view.start = c.selStart;
-    view.end = c.selEnd;
-    doc.SetFirstView(&view);
     const std::vector<float> values = Ramp(2 * c.frames + 8);
 
-    doc.WriteFloatPairs(values, false, c.count, c.stereo16);
+    WriteThrough(through, doc, c.selStart, c.selEnd, values, c.count, c.stereo16);
 
     EXPECT_TRUE(doc.IsModified());
     const int fill = c.bits == 8 ? 11 : kMarker;
@@ -78,38 +96,50 @@ TEST_P(WriteFloatPairsTest, WritesOnlyWhenTheFramesMatchTheSelectionAndAlwaysMar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFloatPairsTest,
-    ::testing::Values(WriteCase{"WholeMonoSound", 1, 16, 40, 0, 0, 40, false, true, 0, 1},
-                      WriteCase{"CountZeroMeansTheWholeSound", 1, 16, 40, 0, 0, 0, false, true, 0, 1},
-                      WriteCase{"MonoSelection", 1, 16, 40, 10, 25, 15, false, true, 10, 1},
-                      WriteCase{"StereoSelection", 2, 16, 40, 5, 15, 20, false, true, 5, 2},
-                      WriteCase{"Stereo16PairsOnAStereoSound", 2, 16, 30, 0, 0, 60, true, true, 0, 2},
-                      WriteCase{"CountShortOfTheSelection", 1, 16, 40, 10, 25, 14, false, false, 10, 1},
-                      WriteCase{"CountBeyondTheSelection", 2, 16, 40, 0, 0, 82, false, false, 0, 2},
-                      WriteCase{"EightBitSoundTakesItsOwnScale", 1, 8, 12, 0, 0, 12, false, true, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(WriteCase{"WholeMonoSound", 1, 16, 40, 0, 0, 40, false, true, 0, 1},
+                          WriteCase{"CountZeroMeansTheWholeSound", 1, 16, 40, 0, 0, 0, false, true, 0, 1},
+                          WriteCase{"MonoSelection", 1, 16, 40, 10, 25, 15, false, true, 10, 1},
+                          WriteCase{"StereoSelection", 2, 16, 40, 5, 15, 20, false, true, 5, 2},
+                          WriteCase{"Stereo16PairsOnAStereoSound", 2, 16, 30, 0, 0, 60, true, true, 0, 2},
+                          WriteCase{"StereoPairsDoNotGoIntoAMonoSound", 1, 16, 30, 0, 0, 60, true, false, 0, 1},
+                          WriteCase{"CountShortOfTheSelection", 1, 16, 40, 10, 25, 14, false, false, 10, 1},
+                          WriteCase{"CountBeyondTheSelection", 2, 16, 40, 0, 0, 82, false, false, 0, 2},
+                          WriteCase{"EightBitSoundTakesItsOwnScale", 1, 8, 12, 0, 0, 12, false, true, 0, 1},
+                          WriteCase{"EightBitStereoSelection", 2, 8, 12, 2, 6, 8, true, true, 2, 2}),
+        ::testing::Values(Through::Document, Through::Buffer)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Through::Document ? "_Document" : "_Buffer");
+    });
 
-TEST(WriteFloatPairsValues, TruncateTowardZeroAndHoldTheLimitsInsteadOfWrapping)
-{
+class WriteFloatPairsValues : public ::testing::TestWithParam<Through> {
+protected:
     SettingsHome home;
+};
+
+TEST_P(WriteFloatPairsValues, TruncateTowardZeroHoldTheLimitsAndStoreSilenceForNaN)
+{
     CSoundDoc doc;
     Prepare(doc, 1, 16, 7);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<float> values = {1.9f, -1.9f, 40000.f, -40000.f, nan, 32767.5f, -1e30f};
-    doc.WriteFloatPairs(values, false, 7, false);
+    WriteThrough(GetParam(), doc, 0, 0, values, 7, false);
     const int expected[] = {1, -1, 32767, -32768, 0, 32767, -32768};
     for (int f = 0; f < 7; ++f) EXPECT_EQ(doc.Sound().GetSample(0, f), expected[f]) << "frame " << f;
 }
 
-TEST(WriteFloatPairsValues, AValueArrayShorterThanTheCountWritesNothing)
+TEST_P(WriteFloatPairsValues, AValueArrayShorterThanTheCountWritesNothing)
 {
-    SettingsHome home;
     CSoundDoc doc;
     Prepare(doc, 1, 16, 10);
     const std::vector<float> values(5, 100.f);
-    doc.WriteFloatPairs(values, false, 10, false);
+    WriteThrough(GetParam(), doc, 0, 0, values, 10, false);
     for (int f = 0; f < 10; ++f) EXPECT_EQ(doc.Sound().GetSample(0, f), kMarker);
     EXPECT_TRUE(doc.IsModified());
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, WriteFloatPairsValues, ::testing::Values(Through::Document, Through::Buffer),
+                         [](const auto& info) { return std::string(info.param == Through::Document ? "Document" : "Buffer"); });
 
 struct PreviewCase {
     const char* name;
@@ -168,7 +198,7 @@ TEST(OpenPreviewAsNewDocument, HandsTheHostAModifiedCopyTitledByPrefixAndNumber)
     const std::vector<float> values = Ramp(1200);
     doc.PreviewFloatFrames(values, false, 600, true);
 
-    CSoundDoc* made = doc.OpenPreviewAsNewDocument("System_Sound_", 3);
+    CSoundDoc* made = doc.NewDocumentFromPreview("System_Sound_", 3);
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(host.documents.size(), 1u);
     EXPECT_EQ(made, host.documents[0].get());
@@ -192,7 +222,7 @@ TEST(OpenPreviewAsNewDocument, NeedsAHost)
     SettingsHome home;
     CSoundDoc doc;
     Prepare(doc, 1, 16, 10);
-    EXPECT_EQ(doc.OpenPreviewAsNewDocument("User_Sound_", 1), nullptr);
+    EXPECT_EQ(doc.NewDocumentFromPreview("User_Sound_", 1), nullptr);
 }
 
 } // namespace

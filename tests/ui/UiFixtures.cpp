@@ -180,7 +180,7 @@ StandaloneView::StandaloneView(const std::string& path, int width, int height) :
     const bool opened = m_doc->OnOpenDocument(path);
     EXPECT_TRUE(opened) << path;
     m_view = std::make_unique<CSoundView>(*m_doc, nullptr);
-    m_doc->SetFirstView(m_view.get());
+    m_doc->AddView(m_view.get());
     m_view->resize(width, height);
     m_view->show();
     m_view->OnInitialUpdate();

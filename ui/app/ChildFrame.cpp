@@ -43,7 +43,7 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     m_pCommands = new CDocCommands(*this);
     m_pTransport = new CViewTransport(*m_pView);
     m_pView->AttachExtension(m_pTransport);
-    document.SetFirstView(m_pView);
+    document.AddView(m_pView);
     UpdateTitle();
 }
 

@@ -96,7 +96,7 @@ CSoundView::~CSoundView()
     DetachExtension(m_markerCommands.get());
     DetachExtension(m_undoCommands.get());
     if (m_doc.Sound().GetOwnerView() == this) m_doc.Sound().SetOwnerView(nullptr);
-    if (m_doc.GetFirstView() == this) m_doc.SetFirstView(nullptr);
+    m_doc.RemoveView(this);
 }
 
 void CSoundView::ConnectScrollBars()

@@ -159,6 +159,8 @@ public:
     /// After the whole sound was replaced (undo, redo): the selection and the cursor are held
     /// inside the new length, an axis whose sound changed length or lanes is refitted.
     void OnSoundReplaced();
+    /// An edit changed the sound: the same as a replaced sound.
+    void OnSoundChanged() override { OnSoundReplaced(); }
     /// The wave area as it is drawn now, rendered off screen.
     QImage RenderWaveArea() const;
 

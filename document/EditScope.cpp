@@ -1,0 +1,91 @@
+#include "document/EditScope.h"
+
+#include <algorithm>
+
+#include "document/DocumentView.h"
+#include "document/SoundDoc.h"
+
+namespace velar {
+
+CEditScope::CEditScope(CSoundDoc& doc, const char* label, int selStart, int selEnd)
+    : m_doc(doc), m_pOuter(doc.OpenEditScope()), m_nSelStart(std::min(selStart, selEnd)), m_nSelEnd(std::max(selStart, selEnd))
+{
+    if (m_pOuter) {
+        m_nSelStart = m_pOuter->m_nSelStart;
+        m_nSelEnd = m_pOuter->m_nSelEnd;
+        return;
+    }
+    CWaveDeck& sound = doc.Sound();
+    const int frames = sound.GetFrameCount();
+    m_nSelStart = std::clamp(m_nSelStart, 0, frames);
+    m_nSelEnd = std::clamp(m_nSelEnd, 0, frames);
+    if (sound.IsPlaying() || sound.IsPausing()) sound.Stop(true);
+    m_bWasModified = sound.IsModified();
+    if (label) m_bUndoStep = RecordUndoStep(doc.Undo(), sound, doc.Switches().keepUndoSteps != 0, label);
+    doc.SetOpenEditScope(this);
+}
+
+namespace {
+
+void FirstViewSelection(const CSoundDoc& doc, int& start, int& end)
+{
+    start = end = 0;
+    if (const IDocumentView* view = doc.GetFirstView()) {
+        start = view->GetSelStart();
+        end = view->GetSelEnd();
+    }
+}
+
+int SelectionPart(const CSoundDoc& doc, bool end)
+{
+    int s = 0, e = 0;
+    FirstViewSelection(doc, s, e);
+    return end ? e : s;
+}
+
+} // namespace
+
+CEditScope::CEditScope(CSoundDoc& doc, const char* label)
+    : CEditScope(doc, label, SelectionPart(doc, false), SelectionPart(doc, true))
+{
+}
+
+CEditScope::~CEditScope()
+{
+    if (m_pOuter) {
+        if (m_bChanged && !m_bCancelled) {
+            m_pOuter->Edited();
+            if (m_nFirstDirty >= 0) m_pOuter->SamplesWritten(m_nFirstDirty);
+        }
+        return;
+    }
+    m_doc.SetOpenEditScope(nullptr);
+    CWaveDeck& sound = m_doc.Sound();
+    if (m_bCancelled || !m_bChanged) {
+        if (m_bUndoStep) m_doc.Undo().DropNewest();
+        sound.SetModified(m_bWasModified); // storing the step marks the sound
+        return;
+    }
+    if (m_nFirstDirty >= 0) sound.Peaks().UpdateFrom(std::min(m_nFirstDirty, sound.GetFrameCount()));
+    sound.SetModified(true);
+    m_doc.UpdateAllViews();
+}
+
+CWaveDeck& CEditScope::Sound() const { return m_doc.Sound(); }
+
+int CEditScope::Start() const { return m_nSelStart == m_nSelEnd ? 0 : m_nSelStart; }
+
+int CEditScope::End() const { return m_nSelStart == m_nSelEnd ? m_doc.Sound().GetFrameCount() : m_nSelEnd; }
+
+void CEditScope::SamplesWritten(int firstFrame)
+{
+    m_bChanged = true;
+    firstFrame = std::max(firstFrame, 0);
+    m_nFirstDirty = m_nFirstDirty < 0 ? firstFrame : std::min(m_nFirstDirty, firstFrame);
+}
+
+void CEditScope::Edited() { m_bChanged = true; }
+
+void CEditScope::Cancel() { m_bCancelled = true; }
+
+} // namespace velar
