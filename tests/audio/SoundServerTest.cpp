@@ -38,7 +38,7 @@ std::string ServerMissing()
 
 #define REQUIRE_SOUND_SERVER()                                                                   \
     do {                                                                                         \
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why; \
+        if (const std::string why = ServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")"); \
     } while (0)
 
 /// A program started in the background, stopped by its id.

@@ -63,7 +63,7 @@ class DocumentPeerFormatTest : public DocumentFilesTest, public ::testing::WithP
 
 TEST_P(DocumentPeerFormatTest, OpensWhatSoxWroteWithTheReaderOfItsExtension)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     const std::string made = dir / GetParam().name;
     ASSERT_EQ(test::Run("sox -n -r 11025 -c 1 -b 16 " + Quote(made) + " synth 0.2 sine 440").exitCode, 0);
     const std::string path = dir / GetParam().openAs;

@@ -117,7 +117,7 @@ std::vector<int> Numbers(const std::string& text)
 
 TEST(AiffPeers, FilesFromSoxLoadSampleForSample)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     struct Case {
         int channels, bits, rate;
@@ -140,7 +140,7 @@ TEST(AiffPeers, FilesFromSoxLoadSampleForSample)
 
 TEST(AiffPeers, AifcFileWithMarkNameAndAnnoChunksLoads)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     for (int width : {1, 2}) {
         const std::string path = dir / "py.aiff";
@@ -170,7 +170,7 @@ TEST(AiffPeers, AifcFileWithMarkNameAndAnnoChunksLoads)
 
 TEST(AiffPeers, FilesWeWriteAreReadBackBySoxAndPython)
 {
-    const bool sox = HaveTool("sox"), python = HaveTool("python3");
+    const bool sox = Available(HaveTool("sox"), "sox"), python = Available(HaveTool("python3"), "python3");
     if (!sox && !python) GTEST_SKIP() << "neither sox nor python3 is installed";
     TempDir dir;
     struct Case {

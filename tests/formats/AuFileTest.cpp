@@ -99,7 +99,7 @@ std::vector<std::string> Words(const std::string& text)
 
 TEST(AuCodecs, EveryLawCodeDecodesAsSoxDecodesIt)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     for (uint32_t encoding : {1u, 27u}) {
         AuParts p;
@@ -156,7 +156,7 @@ TEST(AuCodecs, EncodersInvertTheDecoders)
 
 TEST(AuPeers, FilesFromSoxLoadWithTheirAnnotation)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     struct Case {
         const char* options;
@@ -187,7 +187,7 @@ TEST(AuPeers, FilesFromSoxLoadWithTheirAnnotation)
 
 TEST(AuPeers, FilesFromSunauLoad)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     struct Case {
         int channels, width;
@@ -211,7 +211,7 @@ TEST(AuPeers, FilesFromSunauLoad)
 
 TEST(AuPeers, FilesWeWriteAreReadBackBySoxAndSunau)
 {
-    const bool sox = HaveTool("sox"), python = HaveTool("python3");
+    const bool sox = Available(HaveTool("sox"), "sox"), python = Available(HaveTool("python3"), "python3");
     if (!sox && !python) GTEST_SKIP() << "neither sox nor python3 is installed";
     TempDir dir;
     struct Case {

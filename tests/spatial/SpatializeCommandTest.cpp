@@ -15,7 +15,8 @@ class Spatialize : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::HaveTool("sox") || !test::HaveTool("soxi")) GTEST_SKIP() << "sox is not installed";
+        VELAR_NEEDS_TOOL("sox");
+        VELAR_NEEDS_TOOL("soxi");
     }
 
     // A second of sound made by sox; "synth" arguments as sox takes them.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 namespace velar::test {
@@ -45,6 +46,18 @@ ToolResult Run(const std::string& commandLine)
 }
 
 bool HaveTool(const std::string& program) { return Run("command -v " + program + " >/dev/null").exitCode == 0; }
+
+bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+bool Available(bool present, const std::string& what)
+{
+    if (!present && InCi()) ADD_FAILURE() << what << " is missing, and CI runs every test (scripts/install-deps.sh installs it)";
+    return present;
+}
 
 std::string Quote(const std::string& s)
 {

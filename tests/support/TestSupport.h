@@ -82,6 +82,12 @@ ToolResult Run(const std::string& commandLine);
 inline ToolResult RunCommand(const std::string& commandLine) { return Run(commandLine); }
 /// True when the program is on PATH.
 bool HaveTool(const std::string& program);
+/// Whether this is a CI run ($CI set, and not "false" or "0").
+bool InCi();
+/// A tool or service a test needs: present passes through. When it is missing, a CI run
+/// records a failure of the running test (CI must not pass by skipping); elsewhere the test
+/// only skips. what names it for the user.
+bool Available(bool present, const std::string& what);
 /// Quotes a path for the shell.
 std::string Quote(const std::string& s);
 /// Runs a Python snippet with python3, passing arguments; the output is returned.
@@ -120,3 +126,10 @@ Bytes PcmFormat(int channels, int bits, int rate);
 std::string VelarTool();
 
 } // namespace velar::test
+
+/// Skips the test when a tool or service is missing; in CI the test fails instead.
+#define VELAR_NEEDS(present, what)                                                        \
+    do {                                                                                  \
+        if (!::velar::test::Available((present), (what))) GTEST_SKIP() << (what) << " is not available"; \
+    } while (0)
+#define VELAR_NEEDS_TOOL(program) VELAR_NEEDS(::velar::test::HaveTool(program), std::string(program))

@@ -134,7 +134,7 @@ class AudioWindowsTest : public EditorTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        if (const std::string why = ServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
         ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
         m_system = CreateDeviceSystem(GetParam().name);
         ASSERT_TRUE(m_system);

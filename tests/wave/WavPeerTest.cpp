@@ -54,7 +54,7 @@ std::vector<uint8_t> SoundBytes(const CWaveBuffer& s) { return {s.GetData(), s.G
 
 TEST(WavPeers, FilesFromPythonWaveLoadSampleForSample)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     struct Case {
         int channels, width, rate, frames;
         const char* extra;
@@ -80,7 +80,7 @@ TEST(WavPeers, FilesFromPythonWaveLoadSampleForSample)
 
 TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     struct Case {
         int channels, bits, rate;
         const char* synth;
@@ -116,7 +116,7 @@ TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
 
 TEST(WavPeers, OurFilesReadBackInSoxAndPython)
 {
-    const bool haveSox = HaveTool("sox"), havePython = HaveTool("python3");
+    const bool haveSox = Available(HaveTool("sox"), "sox"), havePython = Available(HaveTool("python3"), "python3");
     if (!haveSox && !havePython) GTEST_SKIP() << "neither sox nor python3 is installed";
     struct Case {
         int channels, bits, rate, frames;
@@ -154,7 +154,7 @@ TEST(WavPeers, OurFilesReadBackInSoxAndPython)
 
 TEST(WavPeers, LibsndfileSeesOurCuePoints)
 {
-    if (!HaveTool("sndfile-info")) GTEST_SKIP() << "sndfile-info (sndfile-programs) is not installed";
+    VELAR_NEEDS_TOOL("sndfile-info");
     TempDir dir;
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(1, 16, 44100, 44100));

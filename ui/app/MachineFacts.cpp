@@ -1,7 +1,9 @@
 #include "ui/app/MachineFacts.h"
 
-#include <QDir>
-#include <QStorageInfo>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,12 +24,27 @@ uint64_t PhysicalMemoryBytes()
     return 0;
 }
 
-bool FreeDiskBytes(uint64_t& bytes, std::string& mountPoint)
+bool FreeDiskBytes(const std::string& folder, uint64_t& bytes, std::string& mountPoint)
 {
-    const QStorageInfo storage(QDir::currentPath());
-    if (!storage.isValid() || !storage.isReady()) return false;
-    bytes = static_cast<uint64_t>(storage.bytesAvailable());
-    mountPoint = storage.rootPath().toStdString();
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(folder.empty() ? "." : folder, ec).lexically_normal();
+    if (ec) return false;
+    struct stat st {};
+    while (::stat(path.c_str(), &st) != 0) {
+        if (!path.has_relative_path()) return false;
+        path = path.parent_path();
+    }
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return false;
+    bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    // The mount point is the last parent on the same device.
+    const dev_t device = st.st_dev;
+    while (path.has_relative_path()) {
+        struct stat up {};
+        if (::stat(path.parent_path().c_str(), &up) != 0 || up.st_dev != device) break;
+        path = path.parent_path();
+    }
+    mountPoint = path.string();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "settings/ProfileFile.h"
 #include "ui/app/LogoWindow.h"
 #include "ui/app/MachineFacts.h"
 
@@ -118,7 +119,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     texts->addWidget(Text(QString::fromStdString(MachineFacts::MemoryText(MachineFacts::PhysicalMemoryBytes())), "Memory", this));
     uint64_t free = 0;
     std::string mount;
-    const bool known = MachineFacts::FreeDiskBytes(free, mount);
+    const bool known = MachineFacts::FreeDiskBytes(SettingsFolder(), free, mount);
     texts->addWidget(Text(QString::fromStdString(MachineFacts::DiskText(known, free, mount)), "DiskSpace", this));
     texts->addStretch(1);
 
