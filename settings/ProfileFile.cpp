@@ -21,6 +21,7 @@ struct Document {
     std::vector<Line> lines;
     std::string eol = "\n";
     bool endsWithEol = true;
+    bool byteOrderMark = false; ///< kept on writing, like every other byte of the file
 };
 
 std::string Trim(const std::string& s)
@@ -67,7 +68,8 @@ bool Parse(const std::string& path, Document& doc)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return false;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    doc.byteOrderMark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (doc.byteOrderMark) bytes.erase(0, 3);
     if (bytes.find("\r\n") != std::string::npos) doc.eol = "\r\n";
     doc.endsWithEol = bytes.empty() || bytes.back() == '\n';
     size_t start = 0;
@@ -75,7 +77,9 @@ bool Parse(const std::string& path, Document& doc)
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
         std::string text = bytes.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        // Every carriage return before the line break belongs to the break: a line kept that way
+        // reads the same wherever a later write puts it.
+        while (!text.empty() && text.back() == '\r') text.pop_back();
         doc.lines.push_back(Classify(std::move(text)));
         start = end + 1;
     }
@@ -116,7 +120,7 @@ void MakeFolders(const std::string& path)
 
 bool Store(const std::string& path, const Document& doc)
 {
-    std::string out;
+    std::string out = doc.byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (size_t i = 0; i < doc.lines.size(); ++i) {
         out += doc.lines[i].text;
         if (i + 1 < doc.lines.size() || doc.endsWithEol) out += doc.eol;

@@ -48,7 +48,7 @@ bool FormatIsEditable(const WaveFormat& f)
 // False when labels are missing; the records keep what was read until then.
 bool ReadAdtl(RiffReader& riff, const RiffChunk& list, std::vector<MarkerRecord>& records)
 {
-    std::vector<bool> labelled(records.size(), false);
+    std::vector<bool> labelled(records.size(), false), texted(records.size(), false);
     size_t inOrder = 0; // labels without a matching number go to the next unlabelled record
     if (!riff.Seek(list.dataOffset + 4)) return false;
     int64_t pos = list.dataOffset + 4;
@@ -89,14 +89,22 @@ bool ReadAdtl(RiffReader& riff, const RiffChunk& list, std::vector<MarkerRecord>
             uint8_t b[20];
             if (!riff.Read(b, 20)) return false;
             const uint32_t name = ReadLE32(b);
-            for (auto& r : records) {
-                if (r.number != name) continue;
+            // Markers that share a number take their texts in order, as their labels do.
+            size_t target = records.size(), first = records.size();
+            for (size_t i = 0; i < records.size() && target == records.size(); ++i) {
+                if (records[i].number != name) continue;
+                if (first == records.size()) first = i;
+                if (!texted[i]) target = i;
+            }
+            if (target == records.size()) target = first;
+            if (target < records.size()) {
+                MarkerRecord& r = records[target];
                 r.textNumber = name;
                 r.regionLength = ReadLE32(b + 4);
                 r.purpose = ReadLE32(b + 8);
                 r.countryLanguage = ReadLE32(b + 12);
                 r.dialectCodePage = ReadLE32(b + 16);
-                break;
+                texted[target] = true;
             }
         }
         pos = ck.Next();

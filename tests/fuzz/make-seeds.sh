@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Small seed inputs for every harness, made by the peers the readers must agree with (sox and
+# Python's wave, aifc and sunau modules) and by hand where a peer writes nothing of the kind.
+#   make-seeds.sh DIR   fills DIR/<harness>/ (wav_read, aiff_read, au_read, sound_roundtrip, ini)
+set -euo pipefail
+out=${1:?usage: make-seeds.sh DIR}
+for tool in sox python3; do
+  command -v "$tool" >/dev/null || { echo "make-seeds.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+mkdir -p "$out"/{wav_read,aiff_read,au_read,sound_roundtrip,ini}
+
+# sox: a short tone in every layout each format holds.
+for c in 1 2; do
+  for b in 8 16; do
+    sox -n -r 8000 -c $c -b $b "$out/wav_read/sox-$c-$b.wav" synth 0.01 sine 440 2>/dev/null
+    sox -n -r 11025 -c $c -b $b "$out/aiff_read/sox-$c-$b.aiff" synth 0.01 sine 440 2>/dev/null
+    sox -n -r 8000 -c $c -b $b -e signed-integer "$out/au_read/sox-$c-$b.au" synth 0.01 sine 440 2>/dev/null
+  done
+  sox -n -r 8000 -c $c -e u-law "$out/au_read/sox-$c-ulaw.au" synth 0.01 sine 440 2>/dev/null
+  sox -n -r 8000 -c $c -e a-law "$out/au_read/sox-$c-alaw.au" synth 0.01 sine 440 2>/dev/null
+done
+sox -n -r 8000 -c 1 -b 16 "$out/au_read/sox-annotated.au" synth 0.005 sine 300 2>/dev/null
+sox -n -r 22050 -c 2 -b 16 -L "$out/wav_read/sox-comment.wav" synth 0.005 sine 300 2>/dev/null
+
+python3 -W ignore - "$out" <<'PY'
+import aifc, random, struct, sunau, sys, wave
+out = sys.argv[1]
+frames = lambda n, width, ch: bytes((i * 37 + c * 11) % 256 for i in range(n * width * ch) for c in [0])
+
+def chunk(cid, body):
+    return cid + struct.pack('<I', len(body)) + body + (b'\0' if len(body) % 2 else b'')
+
+def riff(*chunks):
+    body = b'WAVE' + b''.join(chunks)
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+fmt = lambda ch, bits, rate: chunk(b'fmt ', struct.pack('<HHIIHH', 1, ch, rate, rate * ch * bits // 8, ch * bits // 8, bits))
+data = lambda n, ch, bits: chunk(b'data', frames(n, bits // 8, ch))
+cue = lambda points: chunk(b'cue ', struct.pack('<I', len(points)) + b''.join(
+    struct.pack('<II4sIII', name, pos, b'data', 0, 0, pos) for name, pos in points))
+adtl = lambda *subs: chunk(b'LIST', b'adtl' + b''.join(subs))
+labl = lambda name, text: chunk(b'labl', struct.pack('<I', name) + text + b'\0')
+ltxt = lambda name, length: chunk(b'ltxt', struct.pack('<IIIHHHH', name, length, 0x206e6772, 0, 0, 0, 0))
+
+seeds = {
+    'markers.wav': riff(fmt(1, 16, 8000), data(64, 1, 16), cue([(1, 0), (2, 30)]),
+                        adtl(labl(1, b'Marker 1'), labl(2, '마커'.encode()), ltxt(1, 10), ltxt(2, 0))),
+    'markers-after.wav': riff(fmt(2, 8, 11025), data(40, 2, 8), cue([(7, 3)])) + adtl(labl(7, b'old writer')),
+    'chunks.wav': riff(fmt(2, 16, 44100), chunk(b'fact', struct.pack('<I', 10)), chunk(b'JUNK', b'\0' * 7),
+                       chunk(b'LIST', b'INFO' + chunk(b'INAM', b'seed\0')), data(10, 2, 16)),
+    'fmt18.wav': riff(chunk(b'fmt ', struct.pack('<HHIIHHH', 1, 1, 8000, 8000, 1, 8, 0)), data(33, 1, 8)),
+    'empty.wav': riff(fmt(1, 8, 8000), chunk(b'data', b'')),
+}
+for name, image in seeds.items():
+    open(f'{out}/wav_read/{name}', 'wb').write(image)
+
+for ch, width in [(1, 1), (2, 2)]:
+    w = wave.open(f'{out}/wav_read/python-{ch}-{width}.wav', 'wb')
+    w.setnchannels(ch); w.setsampwidth(width); w.setframerate(16000)
+    w.writeframes(frames(21, width, ch)); w.close()
+    a = aifc.open(f'{out}/aiff_read/python-{ch}-{width}.aiff', 'wb')
+    a.aiff(); a.setnchannels(ch); a.setsampwidth(width); a.setframerate(22050)
+    a.setmark(1, 5, b'mark'); a.writeframes(frames(17, width, ch)); a.close()
+    s = sunau.open(f'{out}/au_read/python-{ch}-{width}.au', 'wb')
+    s.setnchannels(ch); s.setsampwidth(width); s.setframerate(8000)
+    s.writeframes(frames(19, width, ch)); s.close()
+
+# The round-trip harness reads its own layout; any bytes will do, a few lengths of them.
+rng = random.Random(19)
+for n in (0, 8, 40, 300, 1200):
+    open(f'{out}/sound_roundtrip/random-{n}', 'wb').write(bytes(rng.randrange(256) for _ in range(n)))
+PY
+
+# Settings files as people and programs leave them; the harness's first bytes name the key it writes.
+ini() { printf '%b' "$2" >"$out/ini/$1"; }
+ini options '\x07Options\x04Play\x011[Options]\nPLAYBACK DEVICE ID=-1\nKEEP UNDO STEPS=1\n\n[Display]\nGRID=1\n'
+ini crlf '\x03Ok\x01K\x00[A]\r\nk=v\r\n[B]\r\nx = "quoted" \r\n'
+ini bom '\x01A\x02kk\x03abc\xef\xbb\xbf[A]\nkk=1\n; comment\n[A]\nkk=2\n'
+ini korean '\x06\xec\x84\xa0\xed\x83\x9d\x01K\x011[\xec\x84\xa0\xed\x83\x9d]\nK=+2147483648\nL=-99999999999\n'
+ini ragged '\x01S\x01K\x00 [ S ] \n  K  =  1  \nno equals\n[unclosed\n=empty name\nlast=noeol'
