@@ -66,6 +66,7 @@ CEditScope::~CEditScope()
         sound.SetModified(m_bWasModified); // storing the step marks the sound
         return;
     }
+    if (m_bUndoStep) m_doc.Undo().KeepNewest();
     if (m_nFirstDirty >= 0) sound.Peaks().UpdateFrom(std::min(m_nFirstDirty, sound.GetFrameCount()));
     sound.SetModified(true);
     m_doc.UpdateAllViews();

@@ -27,25 +27,36 @@ bool CUndoManager::Do(std::unique_ptr<CUndoCommand> record, bool keep)
     if (!record) return false;
     const bool ok = record->Execute();
     if (!ok || !keep) return ok;
+    m_discarded.clear();
     int shown = m_nPosition; // numbered as before the oldest goes
     if (GetRecordCount() >= m_nMaxRecords) {
         m_records.erase(m_records.begin());
         if (shown != kLive) --shown;
     }
-    if (m_nPosition != kLive) m_records.erase(m_records.begin() + std::max(shown - 1, 0), m_records.end());
+    m_nDiscardedPosition = shown;
+    if (m_nPosition != kLive) {
+        const auto from = m_records.begin() + std::max(shown - 1, 0);
+        // Kept for DropNewest unless the shown record was the oldest, which went above.
+        if (shown >= 1) m_discarded.assign(std::make_move_iterator(from), std::make_move_iterator(m_records.end()));
+        m_records.erase(from, m_records.end());
+    }
     m_records.push_back(std::move(record));
     m_nPosition = kLive;
+    m_bDropAllowed = true;
     return ok;
 }
 
 CWaveBuffer* CUndoManager::Undo(CWaveBuffer& sound)
 {
     if (m_records.empty()) return nullptr;
+    m_bDropAllowed = false;
+    m_discarded.clear();
     if (m_nPosition == kLive) {
         auto present = SnapshotOf(sound, kCopySampleLabel);
         // Without a record of the present state, stepping back would lose it for good.
         if (!present || !Do(std::move(present), true)) return nullptr;
         m_nPosition = GetRecordCount();
+        m_bDropAllowed = false;
     }
     if (m_nPosition <= 1) return nullptr;
     return Show(m_nPosition - 1, false);
@@ -54,6 +65,8 @@ CWaveBuffer* CUndoManager::Undo(CWaveBuffer& sound)
 CWaveBuffer* CUndoManager::Redo()
 {
     if (m_nPosition == kLive || m_nPosition >= GetRecordCount()) return nullptr;
+    m_bDropAllowed = false;
+    m_discarded.clear();
     return Show(m_nPosition + 1, true);
 }
 
@@ -74,14 +87,20 @@ bool CUndoManager::CanRedo() const { return m_nPosition != kLive && m_nPosition 
 
 void CUndoManager::Clear()
 {
+    m_bDropAllowed = false;
+    m_discarded.clear();
     m_records.clear();
     m_nPosition = kLive;
 }
 
 bool CUndoManager::DropNewest()
 {
-    if (m_nPosition != kLive || m_records.empty()) return false;
+    if (!m_bDropAllowed || m_nPosition != kLive || m_records.empty()) return false;
+    m_bDropAllowed = false;
     m_records.pop_back();
+    for (auto& record : m_discarded) m_records.push_back(std::move(record));
+    m_discarded.clear();
+    m_nPosition = m_nDiscardedPosition;
     return true;
 }
 

@@ -49,8 +49,11 @@ public:
     /// Deletes every record; the position is live.
     virtual void Clear();
     /// Takes back the record that the last Do appended, for an edit that changed nothing after
-    /// all. Only while the position is live (nothing was undone since); false otherwise.
+    /// all, and puts back the records that Do discarded (the shown one and all after it) with
+    /// the position among them. Only right after that Do; false otherwise.
     bool DropNewest();
+    /// The edit of the last Do went through: what it discarded goes for good.
+    void KeepNewest() { m_discarded.clear(); }
 
     int GetRecordCount() const { return static_cast<int>(m_records.size()); }
     /// kLive or the shown record's number (1 … count).
@@ -64,6 +67,10 @@ private:
     int m_nMaxRecords;
     std::vector<std::unique_ptr<CUndoCommand>> m_records;
     int m_nPosition = kLive;
+    // What the last Do discarded and the position it left, until the edit is known to stay.
+    std::vector<std::unique_ptr<CUndoCommand>> m_discarded;
+    int m_nDiscardedPosition = kLive;
+    bool m_bDropAllowed = false;
 };
 
 /// What every editing operation does before its samples change: when keepUndoSteps (the

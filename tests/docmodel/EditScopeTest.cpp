@@ -59,6 +59,28 @@ TEST_F(EditScopeTest, ACancelledOrEmptyEditLeavesNoStepNoMarkAndNoRepaint)
     EXPECT_EQ(view.repaints, 0);
 }
 
+TEST_F(EditScopeTest, ACancelledEditAfterUndoKeepsWhatUndoAndRedoCanReach)
+{
+    for (int value : {1, 2}) {
+        CEditScope scope(*doc, kCopySampleLabel);
+        for (int f = 0; f < 2000; ++f) scope.Sound().SetSample(0, f, value);
+        scope.SamplesWritten(0);
+    }
+    ASSERT_NE(RunUndoCommand(doc->Undo(), doc->Sound(), true), nullptr);
+    const int records = doc->Undo().GetRecordCount(), position = doc->Undo().GetPosition();
+    {
+        CEditScope scope(*doc, kCopySampleLabel);
+        scope.Cancel();
+    }
+    EXPECT_EQ(doc->Undo().GetRecordCount(), records);
+    EXPECT_EQ(doc->Undo().GetPosition(), position);
+    ASSERT_NE(RunRedoCommand(doc->Undo(), true), nullptr);
+    EXPECT_EQ(doc->Sound().GetSample(0, 0), 2);
+    ASSERT_NE(RunUndoCommand(doc->Undo(), doc->Sound(), true), nullptr);
+    ASSERT_NE(RunUndoCommand(doc->Undo(), doc->Sound(), true), nullptr);
+    EXPECT_EQ(doc->Sound().GetSample(0, 0), 100);
+}
+
 TEST_F(EditScopeTest, WithTheSwitchOffOrWithoutALabelNoStepIsRecorded)
 {
     { CEditScope(*doc, CEditScope::kNoUndoStep).Edited(); }

@@ -1,0 +1,289 @@
+// The kinds of step, each applied to the document the way the editor applies it, and to the
+// model by the rule it promises.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/TextFormat.h"
+#include "document/EditScope.h"
+#include "document/UndoManager.h"
+#include "tests/soak/SoakSession.h"
+#include "tests/support/SoundCompare.h"
+#include "wave/SoundFile.h"
+
+namespace velar::soak {
+namespace {
+
+constexpr int kRates[] = {8000, 11025, 22050, 32000, 44100, 48000};
+constexpr int kLongest = 6000; // frames of a fresh sound: many summary blocks, quick checks
+constexpr const char* kExtensions[] = {".wav", ".aiff", ".au"};
+constexpr uint32_t kSndMagic = 0x2E736E64;
+
+uint32_t Mix(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352d;
+    x ^= x >> 15;
+    x *= 0x846ca68b;
+    return x ^ (x >> 16);
+}
+
+std::string MarkerText(uint32_t n)
+{
+    switch (n % 4) {
+    case 0: return {}; // the default name
+    case 1: return "마커 " + std::to_string(n % 100);
+    case 2: return Format("take %u", n % 1000);
+    default: return std::string(1 + n % 30, static_cast<char>('a' + n % 26));
+    }
+}
+
+// The file a save writes: AU files written linear, so that they keep every sample (a sound
+// from elsewhere would go out as μ-law).
+bool SaveAs(CSoundDoc& doc, const std::string& path)
+{
+    if (SoundFileTypeOf(path) == SoundFileType::Au) doc.Sound().SetAuOrigin(kSndMagic, doc.Sound().GetBitsPerSample() == 16 ? 3 : 2);
+    return doc.OnSaveDocument(path);
+}
+
+// What a file of that type keeps of the model: WAV files the markers, the others none.
+void AfterOpening(Model& model, const std::string& path)
+{
+    if (SoundFileTypeOf(path) != SoundFileType::Wav) model.markers.clear();
+    model.lastMarkerNumber = static_cast<uint32_t>(model.markers.size());
+    model.modified = false;
+    model.undo = {};
+}
+
+void OpenInto(Session& session, const std::string& path)
+{
+    auto doc = std::make_unique<CSoundDoc>();
+    const bool opened = doc->OnOpenDocument(path);
+    session.ReplaceDocument(std::move(doc));
+    if (!opened) session.Fail("the document did not open " + path + ": " + session.Doc().Sound().GetError());
+    AfterOpening(session.State(), path);
+}
+
+// --- the steps ---------------------------------------------------------------------------------
+
+// A sound of its own, written as a file and opened as a document.
+void FreshSound(Session& session, const Step& step)
+{
+    Model& model = session.State();
+    model = {};
+    ModelSound& m = model.sound;
+    m.channels = 1 + static_cast<int>(step.a % 2);
+    m.bits = (step.a >> 1) % 2 ? 16 : 8;
+    m.rate = kRates[step.b % std::size(kRates)];
+    const int frames = static_cast<int>(step.c % (kLongest + 1));
+    m.values.resize(static_cast<size_t>(frames) * m.channels);
+    uint32_t x = step.d;
+    for (int& v : m.values) v = static_cast<int>((x = Mix(x)) % (m.Highest() - m.Lowest() + 1)) + m.Lowest();
+
+    CWaveBuffer file;
+    file.Create(m.channels, m.bits, m.rate, frames);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < m.channels; ++c) file.SetSample(c, f, m.values[static_cast<size_t>(f) * m.channels + c]);
+    for (uint32_t i = 0; i < step.d % 4; ++i) model.AddMarker(Mix(step.d + i) % (frames + 1), MarkerText(step.d + i), i * 7);
+    for (const ModelMarker& mk : model.markers) file.AddMarker(static_cast<int>(mk.frame), mk.text, static_cast<int>(mk.length));
+    file.SetAuOrigin(kSndMagic, m.bits == 16 ? 3 : 2);
+    const std::string path = session.Folder() + "/fresh" + kExtensions[(step.a >> 2) % 3];
+    if (!WriteSoundFile(path, file, true)) return session.Fail("a fresh sound could not be written: " + file.GetError());
+    OpenInto(session, path);
+}
+
+void SelectRange(Session& session, const Step& step) { session.Select(step.a, step.b); }
+
+// Values as effects hand them back: in range, beyond it, fractional, and not numbers at all.
+std::vector<float> Values(const Step& step, size_t count, int lowest, int highest)
+{
+    std::vector<float> values(count);
+    uint32_t x = step.d;
+    const float span = static_cast<float>(highest - lowest);
+    for (float& v : values) {
+        x = Mix(x);
+        const float unit = static_cast<float>(x % 100000) / 100000.0f;
+        switch ((x >> 20) % 16) {
+        case 0: v = std::numeric_limits<float>::quiet_NaN(); break;
+        case 1: v = (x & 1) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity(); break;
+        case 2: v = (unit - 0.5f) * span * 8.0f; break;
+        default: v = static_cast<float>(lowest) + unit * span; break;
+        }
+    }
+    return values;
+}
+
+// What an effect does on OK: an undo step, the result written back over the selection.
+void EffectWrite(Session& session, const Step& step)
+{
+    session.Select(step.a, step.b);
+    Model& model = session.State();
+    ModelSound& m = model.sound;
+    const SoakView& view = session.View();
+    const int start = view.start == view.end ? 0 : view.start;
+    const int end = view.start == view.end ? m.Frames() : view.end;
+    const size_t count = static_cast<size_t>(end - start) * m.channels;
+    const std::vector<float> values = Values(step, count, m.Lowest(), m.Highest());
+    {
+        CEditScope scope(session.Doc(), kCopySampleLabel);
+        session.Doc().WriteFloatPairs(values, false, step.c % 2 ? static_cast<int>(count) : 0, false);
+    }
+    model.undo.Record(m);
+    for (size_t i = 0; i < count; ++i)
+        m.values[static_cast<size_t>(start) * m.channels + i] = Model::Stored(values[i], m.Lowest(), m.Highest());
+    model.modified = true;
+}
+
+// A result of the wrong length is refused and leaves no trace, inside an edit or outside one.
+void RefusedWrite(Session& session, const Step& step)
+{
+    session.Select(step.a, step.b);
+    Model& model = session.State();
+    const int channels = model.sound.channels;
+    const SoakView& view = session.View();
+    const int frames = view.start == view.end ? model.sound.Frames() : view.end - view.start;
+    const std::vector<float> values(static_cast<size_t>(frames + 2) * channels, 1.0f);
+    const int count = (frames + 1) * channels;
+    if (step.c % 2) {
+        {
+            CEditScope scope(session.Doc(), kCopySampleLabel);
+            session.Doc().WriteFloatPairs(values, false, count, false);
+        }
+        model.undo.Abandon();
+        return;
+    }
+    // Outside an edit the write-back marks the sound whatever it stored.
+    session.Doc().WriteFloatPairs(values, false, count, false);
+    model.modified = true;
+}
+
+// The Format page's conversions: no undo step, the sound marked modified.
+template <typename Change>
+void Convert(Session& session, Change change)
+{
+    CEditScope scope(session.Doc(), CEditScope::kNoUndoStep);
+    change(session.Doc().Sound());
+    scope.Edited();
+    session.State().modified = true;
+}
+
+void ConvertBits(Session& session, const Step&)
+{
+    const int bits = session.State().sound.bits == 8 ? 16 : 8;
+    Convert(session, [bits](CWaveBuffer& s) { s.ConvertBits(bits); });
+    session.State().ConvertBits(bits);
+}
+
+void ConvertChannels(Session& session, const Step& step)
+{
+    const int channels = session.State().sound.channels == 1 ? 2 : 1;
+    const int mode = static_cast<int>(step.a % 3);
+    Convert(session, [channels, mode](CWaveBuffer& s) { s.ConvertChannels(channels, mode); });
+    session.State().ConvertChannels(channels, mode);
+}
+
+void ChangeRate(Session& session, const Step& step)
+{
+    // The page takes 2000 … 60000.
+    const int rate = step.b % 2 ? kRates[step.a % std::size(kRates)] : 2000 + static_cast<int>(step.a % 58001);
+    Convert(session, [rate](CWaveBuffer& s) { s.SetSampleRate(rate); });
+    session.State().SetRate(rate);
+}
+
+uint32_t SomeMarker(Session& session, uint32_t n)
+{
+    const auto& markers = session.State().markers;
+    // Now and then a number that may name none.
+    if (markers.empty() || n % 8 == 0) return n % 12;
+    return markers[n % markers.size()].number;
+}
+
+void AddMarker(Session& session, const Step& step)
+{
+    const uint32_t frames = static_cast<uint32_t>(session.State().sound.Frames());
+    const uint32_t frame = step.a % (frames + 1), length = step.c % (frames + 1);
+    const std::string text = MarkerText(step.b);
+    session.Doc().Sound().AddMarker(static_cast<int>(frame), text, static_cast<int>(length));
+    session.State().AddMarker(frame, text, length);
+}
+
+void MoveMarker(Session& session, const Step& step)
+{
+    const uint32_t number = SomeMarker(session, step.a);
+    const uint32_t frames = static_cast<uint32_t>(session.State().sound.Frames());
+    const uint32_t frame = step.b % (frames + 1), length = step.d % 3 ? 0 : step.d % (frames + 1);
+    const std::string text = step.c % 3 ? std::string() : MarkerText(step.c);
+    session.Doc().Sound().EditMarker(number, static_cast<int>(frame), text, static_cast<int>(length));
+    session.State().MoveMarker(number, frame, text, length);
+}
+
+void DeleteMarker(Session& session, const Step& step)
+{
+    const uint32_t number = SomeMarker(session, step.a);
+    session.Doc().Sound().RemoveMarker(number);
+    session.State().RemoveMarker(number);
+}
+
+// The view's Undo and Redo commands.
+void Undo(Session& session, const Step&)
+{
+    CSoundDoc& doc = session.Doc();
+    RunUndoCommand(doc.Undo(), doc.Sound(), doc.Switches().keepUndoSteps != 0);
+    Model& model = session.State();
+    if (const ModelSound* shown = model.undo.Undo(model.sound)) {
+        model.sound = *shown;
+        model.modified = true;
+    }
+}
+
+void Redo(Session& session, const Step&)
+{
+    CSoundDoc& doc = session.Doc();
+    RunRedoCommand(doc.Undo(), doc.Switches().keepUndoSteps != 0);
+    Model& model = session.State();
+    if (const ModelSound* shown = model.undo.Redo()) {
+        model.sound = *shown;
+        model.modified = true;
+    }
+}
+
+// Save in one of the formats; what was written must load back as the model says, and now and
+// then the document is that file from then on.
+void Save(Session& session, const Step& step)
+{
+    const std::string path = session.Folder() + "/saved" + kExtensions[step.a % 3];
+    if (!SaveAs(session.Doc(), path)) return session.Fail("the save to " + path + " failed");
+    session.State().modified = false;
+    if (step.b % 2) return OpenInto(session, path);
+
+    CWaveBuffer back;
+    if (!ReadSoundFile(path, back)) return session.Fail("a saved file did not load: " + back.GetError());
+    const bool wav = SoundFileTypeOf(path) == SoundFileType::Wav;
+    const std::string difference = test::SoundDifference(session.Doc().Sound(), back, {.markers = wav, .auOrigin = false});
+    if (!difference.empty()) session.Fail("the saved file holds another sound: " + difference);
+}
+
+} // namespace
+
+const std::vector<StepKind>& StepKinds()
+{
+    // The first kind starts every run.
+    static const std::vector<StepKind> kinds = {
+        {"sound", 2, FreshSound},
+        {"select", 4, SelectRange},
+        {"write", 20, EffectWrite},
+        {"refused", 3, RefusedWrite},
+        {"bits", 4, ConvertBits},
+        {"channels", 4, ConvertChannels},
+        {"rate", 3, ChangeRate},
+        {"marker-add", 8, AddMarker},
+        {"marker-move", 6, MoveMarker},
+        {"marker-delete", 5, DeleteMarker},
+        {"undo", 14, Undo},
+        {"redo", 9, Redo},
+        {"save", 5, Save},
+    };
+    return kinds;
+}
+
+} // namespace velar::soak

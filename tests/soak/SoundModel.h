@@ -1,0 +1,76 @@
+#pragma once
+// The soak's reference: what a document should hold after each step, kept in the plainest
+// form there is (a vector of sample values and a list of markers) and changed by the rules the
+// editing operations promise, written again here without sharing their code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velar {
+class CSoundDoc;
+}
+
+namespace velar::soak {
+
+/// A sound as values on its own scale (−128 … 127 for 8 bits, −32768 … 32767 for 16).
+struct ModelSound {
+    int channels = 1;
+    int bits = 16;
+    int rate = 44100;
+    std::vector<int> values; ///< interleaved, frames × channels
+
+    int Frames() const { return static_cast<int>(values.size()) / channels; }
+    int Lowest() const { return bits == 8 ? -128 : -32768; }
+    int Highest() const { return bits == 8 ? 127 : 32767; }
+    bool operator==(const ModelSound&) const = default;
+};
+
+struct ModelMarker {
+    uint32_t number = 0;
+    uint32_t frame = 0;
+    std::string text;
+    uint32_t length = 0;
+};
+
+/// The whole-sound undo store: at most depth snapshots, oldest first, and a position among them
+/// (0: the sound shows a state no record holds; p: it shows record p).
+struct ModelUndo {
+    static constexpr int kDepth = 6;
+    std::vector<ModelSound> records;
+    int position = 0;
+
+    /// An edit's step: the oldest goes when full, then the shown record and all after it.
+    void Record(const ModelSound& present);
+    /// An edit that recorded its step and then changed nothing: the step goes, the records it
+    /// set aside come back; only what a full store had to let go of stays gone.
+    void Abandon();
+    /// Returns the sound to show, or nullptr when nothing changes.
+    const ModelSound* Undo(const ModelSound& present);
+    const ModelSound* Redo();
+    bool CanUndo() const { return (position == 0 && !records.empty()) || position > 1; }
+    bool CanRedo() const { return position != 0 && position < static_cast<int>(records.size()); }
+};
+
+struct Model {
+    ModelSound sound;
+    std::vector<ModelMarker> markers;
+    uint32_t lastMarkerNumber = 0; ///< every marker ever appended, as the marker list counts
+    bool modified = false;
+    ModelUndo undo;
+
+    // --- the operations, by their promises ---------------------------------------------------
+    /// What a float stores as: truncated toward zero, held to the range, NaN silent.
+    static int Stored(float v, int lowest, int highest);
+    void ConvertBits(int bits);
+    void ConvertChannels(int channels, int mode);
+    void SetRate(int rate);
+    uint32_t AddMarker(uint32_t frame, const std::string& text, uint32_t length);
+    bool MoveMarker(uint32_t number, uint32_t frame, const std::string& text, uint32_t length);
+    bool RemoveMarker(uint32_t number);
+};
+
+/// "" when the document holds what the model says (samples, format, summary, markers,
+/// modified mark, undo depth, position and states); else the first difference.
+std::string Disagreement(const Model& model, const CSoundDoc& doc);
+
+} // namespace velar::soak
