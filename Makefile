@@ -3,9 +3,14 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 CMAKE_ARGS ?=
+# make fuzz: seconds per harness; make soak: minutes of random runs, from a seed of the clock.
+FUZZ_SECONDS ?= 300
+SOAK_MINUTES ?= 10
+SOAK_SEED    ?= $(shell date +%s)
 
-.PHONY: all deps configure build test test-main test-asan run bench clean
+.PHONY: all deps configure build test test-main test-asan test-fuzz fuzz fuzz-build soak run bench clean
 
 all: build
 
@@ -18,7 +23,7 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-test: test-main test-asan
+test: test-main test-asan test-fuzz
 
 test-main: build
 	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
@@ -32,6 +37,21 @@ test-asan: deps
 	@ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L core
 	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L ui
 
+# Every fuzz harness for about 20 seconds: an input that breaks a reader fails the run.
+test-fuzz: fuzz-build
+	@bash tests/fuzz/run.sh $(FUZZ_BUILD) 20
+
+fuzz: fuzz-build
+	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELAR_FUZZ=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD)
+
+# Random editing runs seed after seed (make test runs one fixed seed).
+soak: build
+	@$(BUILD)/bin/velar_soak --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES)
+
 run: build
 	@bash scripts/run-demo.sh $(BUILD)
 
@@ -39,4 +59,4 @@ bench: build
 	@bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

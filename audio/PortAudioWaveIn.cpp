@@ -1,21 +1,17 @@
 #include "audio/PortAudioWaveIn.h"
 
-#include <portaudio.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "audio/DeviceEvents.h"
-#include "audio/PortAudioDeviceSystem.h"
 
 namespace velar {
 
 namespace {
-constexpr unsigned long kChunkFrames = 256;
+constexpr std::chrono::milliseconds kWorkerSleep{20};
 }
 
 CPortAudioWaveIn::CPortAudioWaveIn(IDeviceEventTarget& target, const DeviceFormat& format)
-    : m_target(target), m_format(format), m_scratch(kChunkFrames * static_cast<size_t>(format.BlockAlign()))
+    : m_target(target), m_format(format), m_stream(CPortAudioStream::Direction::Input, format)
 {
 }
 
@@ -23,123 +19,119 @@ CPortAudioWaveIn::~CPortAudioWaveIn() { Close(); }
 
 DeviceStatus CPortAudioWaveIn::Open(int deviceIndex)
 {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(deviceIndex);
-    PaStreamParameters params{};
-    params.device = deviceIndex;
-    params.channelCount = m_format.channels;
-    params.sampleFormat = m_format.bitsPerSample == 8 ? paUInt8 : paInt16;
-    params.suggestedLatency = info ? info->defaultLowInputLatency : 0.05;
-    PaStream* stream = nullptr;
-    const PaError err = Pa_OpenStream(&stream, &params, nullptr, m_format.samplesPerSec, paFramesPerBufferUnspecified,
-                                      paNoFlag, nullptr, nullptr);
-    if (err != paNoError) return PortAudioOpenError(err, m_format, "recording");
-    m_stream = stream;
+    if (DeviceStatus status = m_stream.Open(deviceIndex, "recording"); !status) return status;
     m_worker = std::thread([this] { Run(); });
     return {};
 }
 
-void CPortAudioWaveIn::Run()
+void CPortAudioWaveIn::Drain()
 {
     const uint32_t frameBytes = static_cast<uint32_t>(m_format.BlockAlign());
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_closing || m_started; });
-        if (m_closing) break;
-        m_busy = true;
-        lock.unlock();
-        // Overflow only means some input was lost before this read; what it returns is good.
-        Pa_ReadStream(static_cast<PaStream*>(m_stream), m_scratch.data(), kChunkFrames);
-        lock.lock();
-        m_busy = false;
-        m_idle.notify_all();
-        const uint8_t* data = m_scratch.data();
-        uint32_t bytes = kChunkFrames * frameBytes;
-        while (bytes > 0 && !m_queue.empty()) {
-            WaveHeader& h = *m_queue.front();
-            const uint32_t filled = h.bytesRecorded;
-            const uint32_t n = std::min(bytes, h.bufferLength - filled);
-            std::memcpy(h.data.get() + filled, data, n);
-            h.bytesRecorded = filled + n;
-            data += n;
-            bytes -= n;
-            if (h.bytesRecorded + frameBytes > h.bufferLength) {
-                m_queue.pop_front();
-                HandBack(h);
-            }
+    while (!m_queue.empty() && m_stream.Available() > 0) {
+        WaveHeader& h = *m_queue.front();
+        const uint32_t filled = h.bytesRecorded;
+        const size_t n = m_stream.Take(h.data.get() + filled, h.bufferLength - filled);
+        h.bytesRecorded = filled + static_cast<uint32_t>(n);
+        if (h.bytesRecorded + frameBytes > h.bufferLength) {
+            m_queue.pop_front();
+            HandBack(h, 0);
+        } else if (n == 0) {
+            break;
         }
     }
 }
 
-void CPortAudioWaveIn::HandBack(WaveHeader& header)
+void CPortAudioWaveIn::HandBackAllFailed()
 {
+    // What came in before the device went quiet is sound the user recorded; after it, nothing.
+    if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0) {
+        WaveHeader* h = m_queue.front();
+        m_queue.pop_front();
+        HandBack(*h, 0);
+    }
+    for (WaveHeader* h : m_queue) HandBack(*h, kMmNoDriver);
+    m_queue.clear();
+}
+
+void CPortAudioWaveIn::Run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_closing) {
+        lock.unlock();
+        m_stream.WaitForCallback(kWorkerSleep);
+        lock.lock();
+        if (m_closing) break;
+        Drain();
+        if (m_started && !m_lost && m_stream.DeviceLost()) {
+            m_lost = true;
+            HandBackAllFailed();
+        }
+    }
+}
+
+void CPortAudioWaveIn::HandBack(WaveHeader& header, unsigned error)
+{
+    header.error = error;
     header.done = true;
     m_target.Post(DeviceEvent{kMmWimData, header.user, &header, header.session});
 }
 
 DeviceStatus CPortAudioWaveIn::AddBuffer(WaveHeader& header)
 {
-    if (!m_stream) return {kMmInvalidHandle, "The recording stream is closed."};
+    if (!m_stream.IsOpen()) return {kMmInvalidHandle, "The recording stream is closed."};
     std::lock_guard lock(m_mutex);
     header.done = false;
     header.bytesRecorded = 0;
-    m_queue.push_back(&header);
+    // A buffer added after the device went quiet comes straight back failed.
+    if (m_lost) HandBack(header, kMmNoDriver);
+    else m_queue.push_back(&header);
     return {};
 }
 
 DeviceStatus CPortAudioWaveIn::Start()
 {
-    if (!m_stream) return {kMmInvalidHandle, "The recording stream is closed."};
-    const PaError err = Pa_StartStream(static_cast<PaStream*>(m_stream));
-    if (err != paNoError) return PortAudioOpenError(err, m_format, "recording");
+    if (!m_stream.IsOpen()) return {kMmInvalidHandle, "The recording stream is closed."};
+    if (DeviceStatus status = m_stream.Start(); !status) return status;
     std::lock_guard lock(m_mutex);
     m_started = true;
-    m_wake.notify_all();
     return {};
 }
 
 DeviceStatus CPortAudioWaveIn::Stop()
 {
-    if (!m_stream) return {};
-    std::unique_lock lock(m_mutex);
-    m_started = false;
-    m_idle.wait(lock, [this] { return !m_busy; });
-    if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0) {
-        WaveHeader* h = m_queue.front();
-        m_queue.pop_front();
-        HandBack(*h);
+    if (!m_stream.IsOpen()) return {};
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = false;
+        Drain();
+        if (!m_queue.empty() && m_queue.front()->bytesRecorded > 0) {
+            WaveHeader* h = m_queue.front();
+            m_queue.pop_front();
+            HandBack(*h, 0);
+        }
     }
-    lock.unlock();
-    Pa_StopStream(static_cast<PaStream*>(m_stream));
-    return {};
+    return m_stream.Stop(false);
 }
 
 DeviceStatus CPortAudioWaveIn::Reset()
 {
-    if (!m_stream) return {};
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     m_started = false;
-    m_idle.wait(lock, [this] { return !m_busy; });
-    for (WaveHeader* h : m_queue) HandBack(*h);
+    for (WaveHeader* h : m_queue) HandBack(*h, 0);
     m_queue.clear();
     return {};
 }
 
 DeviceStatus CPortAudioWaveIn::Close()
 {
-    if (!m_stream) return {};
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
         m_started = false;
-        m_wake.notify_all();
     }
     if (m_worker.joinable()) m_worker.join();
     m_queue.clear();
-    auto* stream = static_cast<PaStream*>(m_stream);
-    m_stream = nullptr;
-    if (Pa_IsStreamActive(stream) == 1) Pa_AbortStream(stream);
-    Pa_CloseStream(stream);
-    return {};
+    return m_stream.Close(false);
 }
 
 } // namespace velar

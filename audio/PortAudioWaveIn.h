@@ -1,15 +1,17 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
+#include "audio/PortAudioStream.h"
 #include "audio/WaveDevice.h"
 
 namespace velar {
 
-/// A PortAudio recording stream read by a thread of its own with blocking reads.
+/// PortAudio recording: the stream's callback fills its ring, and a thread of its own moves
+/// the bytes into the deck's buffers and hands each back when full. When the device stops
+/// delivering, what it delivered is handed back as recorded and the next buffer comes back
+/// failed: the deck keeps what was truly recorded and nothing else.
 class CPortAudioWaveIn final : public IWaveIn {
 public:
     CPortAudioWaveIn(IDeviceEventTarget& target, const DeviceFormat& format);
@@ -26,20 +28,20 @@ public:
 
 private:
     void Run();
-    void HandBack(WaveHeader& header);
+    /// Moves what the ring holds into the queued buffers, handing back the full ones.
+    void Drain();
+    void HandBack(WaveHeader& header, unsigned error);
+    void HandBackAllFailed();
 
     IDeviceEventTarget& m_target;
     DeviceFormat m_format;
-    void* m_stream = nullptr;
+    CPortAudioStream m_stream;
     std::thread m_worker;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
     std::deque<WaveHeader*> m_queue;
-    std::vector<uint8_t> m_scratch;
     bool m_started = false;
     bool m_closing = false;
-    bool m_busy = false;
+    bool m_lost = false;
 };
 
 } // namespace velar
