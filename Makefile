@@ -28,14 +28,13 @@ test: test-main test-asan test-fuzz
 test-main: build
 	@ctest --test-dir $(BUILD) --no-tests=error --output-on-failure -j $$(nproc)
 
-# The core and the windows again, under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Leaks are checked in the core only: Qt and fontconfig keep caches until exit.
+# The core, the windows and the sound-server tests again, under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer (suppressions in tests/sanitizers/lsan.supp).
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELAR_SANITIZE=ON -DVELAR_BUILD_UI=ON \
 	    -DVELAR_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(ASAN_BUILD)
-	@ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L core
-	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc) -L ui
+	@ctest --test-dir $(ASAN_BUILD) --no-tests=error --output-on-failure -j $$(nproc)
 
 # Every fuzz harness for about 20 seconds: an input that breaks a reader fails the run.
 test-fuzz: fuzz-build

@@ -12,8 +12,9 @@ namespace {
 
 std::mutex g_mutex;
 IWaveDeviceSystem* g_installed = nullptr;
-std::unique_ptr<IWaveDeviceSystem> g_chosen;
-std::shared_future<IWaveDeviceSystem*> g_probe;
+std::shared_ptr<IWaveDeviceSystem> g_chosen;
+// Owns what it found, so that a probe nobody asked for is freed at exit.
+std::shared_future<std::shared_ptr<IWaveDeviceSystem>> g_probe;
 
 std::unique_ptr<IWaveDeviceSystem> Choose()
 {
@@ -38,7 +39,7 @@ void StartDeviceProbe()
 {
     std::lock_guard lock(g_mutex);
     if (g_installed || g_chosen || g_probe.valid()) return;
-    g_probe = std::async(std::launch::async, [] { return Choose().release(); }).share();
+    g_probe = std::async(std::launch::async, [] { return std::shared_ptr<IWaveDeviceSystem>(Choose()); }).share();
 }
 
 IWaveDeviceSystem& WaveDeviceSystem()
@@ -46,7 +47,7 @@ IWaveDeviceSystem& WaveDeviceSystem()
     StartDeviceProbe();
     std::lock_guard lock(g_mutex);
     if (g_installed) return *g_installed;
-    if (!g_chosen) g_chosen.reset(g_probe.get());
+    if (!g_chosen) g_chosen = g_probe.get();
     return *g_chosen;
 }
 
