@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <utility>
 
 #include "audio/PortAudioDeviceSystem.h"
 #include "audio/PulseDeviceSystem.h"
@@ -15,6 +16,8 @@ IWaveDeviceSystem* g_installed = nullptr;
 std::shared_ptr<IWaveDeviceSystem> g_chosen;
 // Owns what it found, so that a probe nobody asked for is freed at exit.
 std::shared_future<std::shared_ptr<IWaveDeviceSystem>> g_probe;
+std::string g_fallbackNotice;
+std::string g_advice = "in the preferences (Wave page)";
 
 std::unique_ptr<IWaveDeviceSystem> Choose()
 {
@@ -23,6 +26,8 @@ std::unique_ptr<IWaveDeviceSystem> Choose()
     }
     auto pulse = std::make_unique<CPulseDeviceSystem>();
     if (pulse->Connect()) return pulse;
+    std::lock_guard lock(g_mutex);
+    g_fallbackNotice = "no sound server answered at " + CPulseDeviceSystem::ServerAddress() + "; using PortAudio";
     return std::make_unique<CPortAudioDeviceSystem>();
 }
 
@@ -49,6 +54,24 @@ IWaveDeviceSystem& WaveDeviceSystem()
     if (g_installed) return *g_installed;
     if (!g_chosen) g_chosen = g_probe.get();
     return *g_chosen;
+}
+
+std::string TakeDeviceFallbackNotice()
+{
+    std::lock_guard lock(g_mutex);
+    return std::exchange(g_fallbackNotice, std::string());
+}
+
+void SetDeviceChoiceAdvice(std::string advice)
+{
+    std::lock_guard lock(g_mutex);
+    g_advice = std::move(advice);
+}
+
+std::string DeviceChoiceAdvice()
+{
+    std::lock_guard lock(g_mutex);
+    return g_advice;
 }
 
 void SetWaveDeviceSystem(IWaveDeviceSystem* system)

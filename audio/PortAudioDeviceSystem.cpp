@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "audio/PortAudioStream.h"
 #include "audio/PortAudioWaveIn.h"
 #include "audio/PortAudioWaveOut.h"
 #include "base/TextFormat.h"
@@ -56,9 +58,23 @@ CPortAudioDeviceSystem::CPortAudioDeviceSystem() = default;
 CPortAudioDeviceSystem::~CPortAudioDeviceSystem()
 {
     if (!m_probe) return;
-    std::lock_guard lock(m_probe->mutex);
-    // A probe still running keeps its own reference and is left to finish.
-    if (m_probe->done && m_probe->initialized) Pa_Terminate();
+    {
+        std::lock_guard lock(m_probe->mutex);
+        // A probe still running keeps its own reference and is left to finish.
+        if (!m_probe->done || !m_probe->initialized) return;
+        m_probe->initialized = false;
+    }
+    // Terminating closes what is still open, which waits on a device that may never answer
+    // again (a JACK server that died): the wait has a deadline like every other device call,
+    // and a stream already given up would only make it wait.
+    if (CPortAudioStream::AnyAbandoned()) return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done] {
+        Pa_Terminate();
+        done->set_value();
+    }).detach();
+    (void)finished.wait_for(CPortAudioStream::kDeadline);
 }
 
 DeviceStatus CPortAudioDeviceSystem::Initialize()
@@ -145,16 +161,16 @@ DeviceStatus CPortAudioDeviceSystem::Resolve(int device, bool output, int& index
     if (device == -1) {
         index = output ? m_probe->defaultOutput : m_probe->defaultInput;
         if (index >= 0) return {};
-        return {kMmBadDeviceId, Format("PortAudio has no default %s device. Choose a device in the preferences.",
-                                       output ? "playback" : "recording")};
+        return {kMmBadDeviceId, Format("PortAudio has no default %s device. Choose a device %s.", output ? "playback" : "recording",
+                                       DeviceChoiceAdvice().c_str())};
     }
     if (device >= 0 && device < static_cast<int>(list.size())) {
         index = std::stoi(list[device].id);
         return {};
     }
-    return {kMmBadDeviceId, Format("The %s device %d does not exist: PortAudio lists %d. Choose another device in the "
-                                   "preferences (Wave page) or with velar devices.",
-                                   output ? "playback" : "recording", device, static_cast<int>(list.size()))};
+    return {kMmBadDeviceId, Format("The %s device %d does not exist: PortAudio lists %d. Choose another device %s.",
+                                   output ? "playback" : "recording", device, static_cast<int>(list.size()),
+                                   DeviceChoiceAdvice().c_str())};
 }
 
 DeviceStatus CPortAudioDeviceSystem::OpenOutput(int device, const DeviceFormat& format, IDeviceEventTarget& target,
@@ -190,10 +206,11 @@ DeviceStatus PortAudioOpenError(int err, const DeviceFormat& format, const char*
         return {kMmBadFormat, Format("The %s device refused the format %s.", what, fmt.c_str())};
     case paDeviceUnavailable:
         return {kMmAllocated, Format("The %s device is busy or gone. Close other programs that use it, or choose another "
-                                     "device in the preferences.",
-                                     what)};
+                                     "device %s.",
+                                     what, DeviceChoiceAdvice().c_str())};
     case paInvalidDevice:
-        return {kMmBadDeviceId, Format("The %s device does not exist any more. Choose another device in the preferences.", what)};
+        return {kMmBadDeviceId, Format("The %s device does not exist any more. Choose another device %s.", what,
+                                       DeviceChoiceAdvice().c_str())};
     default:
         return {kMmErrorGeneric, Format("PortAudio could not open the %s device: %s.", what, Pa_GetErrorText(err))};
     }

@@ -27,6 +27,8 @@ constexpr size_t kRingSeconds = 2;
 
 int64_t NowTicks() { return Clock::now().time_since_epoch().count(); }
 
+std::atomic<bool> g_anyAbandoned{false};
+
 } // namespace
 
 struct CPortAudioStream::State {
@@ -206,6 +208,7 @@ DeviceStatus CPortAudioStream::Stop(bool drain)
     if (answered) return {};
     // The device holds the stream: it cannot be closed or reused.
     m_abandoned = true;
+    g_anyAbandoned = true;
     return {kMmNoDriver, Format("The device did not stop within %lld seconds and was given up.",
                                 static_cast<long long>(kDeadline.count() / 1000))};
 }
@@ -221,12 +224,15 @@ DeviceStatus CPortAudioStream::Close(bool drain)
     }
     auto result = std::make_shared<PaError>(paNoError);
     const bool answered = WithDeadline(state, [result](State& s) { *result = Pa_CloseStream(s.stream); });
+    if (!answered) g_anyAbandoned = true;
     if (!answered)
         return {kMmNoDriver, Format("The device did not close the stream within %lld seconds and was given up.",
                                     static_cast<long long>(kDeadline.count() / 1000))};
     if (*result != paNoError) return {kMmErrorGeneric, std::string("PortAudio could not close the stream: ") + Pa_GetErrorText(*result) + "."};
     return {};
 }
+
+bool CPortAudioStream::AnyAbandoned() { return g_anyAbandoned; }
 
 size_t CPortAudioStream::Put(const uint8_t* data, size_t n)
 {

@@ -67,6 +67,9 @@ public:
 
     struct State;
 
+    /// Whether any stream of the process was given up; PortAudio cannot then be terminated.
+    static bool AnyAbandoned();
+
 private:
     Direction m_direction;
     DeviceFormat m_format;

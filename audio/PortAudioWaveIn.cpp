@@ -110,7 +110,8 @@ DeviceStatus CPortAudioWaveIn::Stop()
             HandBack(*h, 0);
         }
     }
-    return m_stream.Stop(false);
+    const DeviceStatus stopped = m_stream.Stop(false);
+    return m_lost ? DeviceStatus{} : stopped;
 }
 
 DeviceStatus CPortAudioWaveIn::Reset()
@@ -131,7 +132,9 @@ DeviceStatus CPortAudioWaveIn::Close()
     }
     if (m_worker.joinable()) m_worker.join();
     m_queue.clear();
-    return m_stream.Close(false);
+    const DeviceStatus closed = m_stream.Close(false);
+    // A device that went away was reported with its buffers; that it kept the stream is no news.
+    return m_lost ? DeviceStatus{} : closed;
 }
 
 } // namespace velar

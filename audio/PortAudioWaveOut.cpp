@@ -129,7 +129,9 @@ DeviceStatus CPortAudioWaveOut::Close()
         for (const Queued& q : m_queue) HandBack(*q.header, 0);
         m_queue.clear();
     }
-    return m_stream.Close(drain && !m_lost);
+    const DeviceStatus closed = m_stream.Close(drain && !m_lost);
+    // A device that went away was reported with its buffers; that it kept the stream is no news.
+    return m_lost ? DeviceStatus{} : closed;
 }
 
 } // namespace velar

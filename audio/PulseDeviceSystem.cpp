@@ -2,7 +2,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "audio/PulseWaveIn.h"
@@ -56,6 +59,14 @@ bool CPulseDeviceSystem::WaitLocked(const std::function<bool()>& done, int timeo
 std::string CPulseDeviceSystem::LastError() const
 {
     return m_context ? pa_strerror(pa_context_errno(m_context)) : "not connected";
+}
+
+std::string CPulseDeviceSystem::ServerAddress()
+{
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return server;
+    if (const char* runtime = std::getenv("PULSE_RUNTIME_PATH"); runtime && *runtime) return std::string("unix:") + runtime + "/native";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return std::string("unix:") + runtime + "/pulse/native";
+    return "unix:/run/user/" + std::to_string(getuid()) + "/pulse/native";
 }
 
 DeviceStatus CPulseDeviceSystem::Connect()
@@ -196,8 +207,9 @@ DeviceStatus CPulseDeviceSystem::ResolveDevice(int device, bool sinks, std::stri
         return {};
     }
     return {kMmBadDeviceId, Format("The %s device %d does not exist: the sound server lists %d. Choose another device "
-                                   "in the preferences (Wave page) or with velar devices.",
-                                   sinks ? "playback" : "recording", device, static_cast<int>(devices.size()))};
+                                   "%s.",
+                                   sinks ? "playback" : "recording", device, static_cast<int>(devices.size()),
+                                   DeviceChoiceAdvice().c_str())};
 }
 
 DeviceStatus CPulseDeviceSystem::OpenOutput(int device, const DeviceFormat& format, IDeviceEventTarget& target,
@@ -248,7 +260,8 @@ DeviceStatus AwaitStreamReady(CPulseDeviceSystem& system, pa_stream*& stream, co
     pa_stream_unref(stream);
     stream = nullptr;
     if (err == PA_ERR_NOENTITY)
-        return {kMmBadDeviceId, Format("The %s device \"%s\" is gone. Choose another device in the preferences.", role, device.c_str())};
+        return {kMmBadDeviceId, Format("The %s device \"%s\" is gone. Choose another device %s.", role, device.c_str(),
+                                       DeviceChoiceAdvice().c_str())};
     if (err == PA_ERR_NOTSUPPORTED || err == PA_ERR_INVALID)
         return {kMmBadFormat, Format("The %s device refused the format %s.", role, DeviceFormatText(format).c_str())};
     return {kMmNotEnabled, Format("The sound server did not open the %s stream: %s.", role, err ? pa_strerror(err) : "no answer")};

@@ -38,6 +38,8 @@ public:
 
     /// Connects when not connected (bounded wait); the status says why not.
     DeviceStatus Connect();
+    /// The server the client library tries: $PULSE_SERVER, else the user's socket.
+    static std::string ServerAddress();
 
     // used by the streams -----------------------------------------------------------------------
     pa_threaded_mainloop* Loop() const { return m_loop; }

@@ -115,5 +115,14 @@ void SetWaveDeviceSystem(IWaveDeviceSystem* system);
 void StartDeviceProbe();
 /// A backend by name ("pulse", "portaudio"); nullptr for other names.
 std::unique_ptr<IWaveDeviceSystem> CreateDeviceSystem(const std::string& name);
+/// Once, after the process-wide choice fell back to PortAudio because no sound server
+/// answered: "no sound server answered at <address>; using PortAudio". Empty otherwise.
+std::string TakeDeviceFallbackNotice();
+
+/// Where the user picks another device, as the failure texts of the devices say it: "in the
+/// preferences (Wave page)" unless the program sets its own (the command-line tool names
+/// velar devices).
+void SetDeviceChoiceAdvice(std::string advice);
+std::string DeviceChoiceAdvice();
 
 } // namespace velar

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
@@ -25,7 +27,12 @@ void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, cons
 
 std::unique_ptr<IWaveDeviceSystem> UseBackend(CWaveDeck& deck, const std::string& backend)
 {
-    if (backend.empty()) return nullptr;
+    SetDeviceChoiceAdvice("with velar devices and --device");
+    if (backend.empty()) {
+        (void)WaveDeviceSystem();
+        if (const std::string notice = TakeDeviceFallbackNotice(); !notice.empty()) std::fprintf(stderr, "velar: %s\n", notice.c_str());
+        return nullptr;
+    }
     auto system = CreateDeviceSystem(backend);
     if (!system) throw CommandFailure("unknown backend \"" + backend + "\" (pulse or portaudio)");
     deck.SetDeviceSystem(system.get());
@@ -41,7 +48,11 @@ std::string LevelText(int peak, int reference)
 InterruptGuard::InterruptGuard()
 {
     g_interrupted = false;
-    m_previous = std::signal(SIGINT, [](int) { g_interrupted = true; });
+    // The first Ctrl+C ends the session cleanly; a second one ends the program at once, even
+    // when a device holds it.
+    m_previous = std::signal(SIGINT, [](int) {
+        if (g_interrupted.exchange(true)) _exit(130);
+    });
 }
 
 InterruptGuard::~InterruptGuard() { std::signal(SIGINT, m_previous); }

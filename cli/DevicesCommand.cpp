@@ -24,6 +24,7 @@ void ListDevices(const std::string& backend)
     IWaveDeviceSystem* system = nullptr;
     if (backend.empty()) {
         system = &WaveDeviceSystem();
+        if (const std::string notice = TakeDeviceFallbackNotice(); !notice.empty()) std::fprintf(stderr, "velar: %s\n", notice.c_str());
     } else {
         own = CreateDeviceSystem(backend);
         system = own.get();

@@ -82,6 +82,7 @@ void Play(const PlayOptions& o)
     });
 
     InterruptGuard interrupt;
+    deck.SetError("");
     deck.SetLoop(o.loop != 1);
     deck.PlayRange(deck.FrameToByte(o.start), deck.FrameToByte(end));
     const bool started = !deck.IsStopped();
@@ -100,6 +101,8 @@ void Play(const PlayOptions& o)
     deck.SetOwnerView(nullptr);
     if (!started) throw CommandFailure("playback did not start");
     if (stalled) throw CommandFailure("the playback device stopped answering");
+    // A device that failed stopped the deck with its message; the sound was not played out.
+    if (!deck.GetError().empty()) throw CommandFailure("playback ended early");
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {

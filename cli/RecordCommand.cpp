@@ -69,6 +69,7 @@ void Record(const RecordOptions& o)
 
     const int wanted = static_cast<int>(std::lround(o.seconds * o.rate));
     InterruptGuard interrupt;
+    deck.SetError("");
     if (!deck.StartRecording()) throw CommandFailure("recording did not start");
     bool stalled = false;
     while (deck.IsRecording() && deck.GetRecordedFrames() < wanted && !interrupt.Interrupted()) {
@@ -80,13 +81,16 @@ void Record(const RecordOptions& o)
     deck.StopRecording();
     view.Finish();
     deck.SetOwnerView(nullptr);
-    if (stalled) throw CommandFailure("the recording device stopped answering");
+    // A device that failed stopped the deck with its message; what came before it is kept.
+    if (stalled) std::fprintf(stderr, "velar: the recording device stopped answering\n");
+    const bool failed = stalled || !deck.GetError().empty();
     // What came in after the last wanted frame belongs to no second asked for.
     if (deck.GetFrameCount() > wanted) deck.SetFrameCount(wanted);
     deck.UpdateDuration();
     deck.Peaks().Build();
     if (!deck.Save(o.out)) throw CommandFailure(o.out + ": " + deck.GetError());
     std::printf("Recorded %d frames (%s) into %s\n", deck.GetFrameCount(), TimeText(deck.GetDuration()).c_str(), o.out.c_str());
+    if (failed) throw CommandFailure("the recording ended early; the file holds what was recorded before");
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {

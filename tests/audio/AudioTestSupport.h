@@ -1,0 +1,53 @@
+#pragma once
+// What the end-to-end audio tests share: programs run beside the test (recorders, players,
+// servers), and how a tone that was heard is measured.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace velar {
+class CWaveBuffer;
+}
+
+namespace velar::test {
+
+/// A program started in the background with the test's environment, stopped by its id.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args);
+    ~Child() { Stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    /// Waits for the program to end by itself; its exit code (−1 when a signal ended it).
+    int Wait();
+    /// The same for at most timeoutMs; false (still running) when it did not end by then.
+    bool WaitFor(int timeoutMs, int& exitCode);
+    bool Running();
+    void Signal(int signal);
+    /// Interrupts it (recorders then close their file properly) and waits.
+    void Stop();
+
+private:
+    pid_t m_pid = -1;
+};
+
+struct ToneStats {
+    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
+    double frequency = 0; ///< Hz, by zero crossings over the steady middle
+    int peak = 0;         ///< largest |sample| over the steady middle
+};
+
+ToneStats Analyze(const CWaveBuffer& s, int channel = 0);
+
+/// A sine tone with 10 ms fades, at level × full scale, after lead seconds of silence.
+void MakeTone(CWaveBuffer& s, int channels, int bits, int rate, double seconds, double frequency, double level, double lead = 0);
+
+double Db(int peak, int reference);
+
+/// Writes what was measured into the test log, for whoever listens back.
+void Report(const char* what, const ToneStats& st);
+
+} // namespace velar::test
