@@ -80,6 +80,9 @@ public:
     /// False when nothing had been recorded (the sound is unchanged).
     bool StopRecording();
     int GetRecordedBytes() const { return m_nRecordedBytes; }
+    /// What the recording in progress holds so far, block by block as the device delivered it
+    /// (emptied when the recording ends); the crash-recovery copy streams it from here.
+    const std::vector<std::vector<uint8_t>>& GetRecordedBlocks() const { return m_blocks; }
     int GetRecordedFrames() const { return m_nRecordedFrames; }
 
     // --- queries -----------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "wave/MarkerList.h"
 #include "wave/WaveFormat.h"
 
 namespace velar {
@@ -73,5 +75,9 @@ public:
 private:
     std::FILE* m_file;
 };
+
+/// The marker chunks of a WAV file, as every writer of one puts them: "cue " with a point per
+/// record, then "LIST"/"adtl" with its "labl" and "ltxt" chunks. False on a write failure.
+bool WriteMarkerChunks(RiffWriter& riff, const std::vector<MarkerRecord>& records);
 
 } // namespace velar

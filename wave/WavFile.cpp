@@ -276,6 +276,32 @@ bool CWaveBuffer::Load(const std::string& path, bool headerOnly)
     return true;
 }
 
+bool WriteMarkerChunks(RiffWriter& riff, const std::vector<MarkerRecord>& records)
+{
+    const int64_t cueStart = riff.Open(FourCC("cue "));
+    bool ok = cueStart >= 0 && riff.WriteLE32(static_cast<uint32_t>(records.size()));
+    for (const auto& r : records) {
+        ok = ok && riff.WriteLE32(r.number) && riff.WriteLE32(r.position) && riff.WriteLE32(FourCC("data")) &&
+             riff.WriteLE32(0) && riff.WriteLE32(0) && riff.WriteLE32(r.position);
+    }
+    ok = ok && riff.Close(cueStart);
+    // Labels before the text chunks: libsndfile stops reading a list at its first "ltxt".
+    const int64_t listStart = ok ? riff.Open(FourCC("LIST"), FourCC("adtl")) : -1;
+    ok = ok && listStart >= 0;
+    for (const auto& r : records) {
+        if (!ok) break;
+        const int64_t c = riff.Open(FourCC("labl"));
+        ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
+    }
+    for (const auto& r : records) {
+        if (!ok) break;
+        const int64_t c = riff.Open(FourCC("ltxt"));
+        ok = c >= 0 && riff.WriteLE32(r.number) && riff.WriteLE32(r.regionLength) && riff.WriteLE32(r.purpose) &&
+             riff.WriteLE32(r.countryLanguage) && riff.WriteLE32(r.dialectCodePage) && riff.Close(c);
+    }
+    return ok && riff.Close(listStart);
+}
+
 bool CWaveBuffer::Save(const std::string& path, bool saveMarkers)
 {
     m_strPathName = path;
@@ -316,29 +342,7 @@ bool CWaveBuffer::Save(const std::string& path, bool saveMarkers)
     }
 
     if (ok && saveMarkers && m_markers.Count() > 0) {
-        const auto& records = m_markers.Records();
-        const int64_t cueStart = riff.Open(FourCC("cue "));
-        ok = cueStart >= 0 && riff.WriteLE32(static_cast<uint32_t>(records.size()));
-        for (const auto& r : records) {
-            ok = ok && riff.WriteLE32(r.number) && riff.WriteLE32(r.position) && riff.WriteLE32(FourCC("data")) &&
-                 riff.WriteLE32(0) && riff.WriteLE32(0) && riff.WriteLE32(r.position);
-        }
-        ok = ok && riff.Close(cueStart);
-        // Labels before the text chunks: libsndfile stops reading a list at its first "ltxt".
-        const int64_t listStart = ok ? riff.Open(FourCC("LIST"), FourCC("adtl")) : -1;
-        ok = ok && listStart >= 0;
-        for (const auto& r : records) {
-            if (!ok) break;
-            const int64_t c = riff.Open(FourCC("labl"));
-            ok = c >= 0 && riff.WriteLE32(r.number) && riff.Write(r.text.data(), r.text.size()) && riff.Close(c);
-        }
-        for (const auto& r : records) {
-            if (!ok) break;
-            const int64_t c = riff.Open(FourCC("ltxt"));
-            ok = c >= 0 && riff.WriteLE32(r.number) && riff.WriteLE32(r.regionLength) && riff.WriteLE32(r.purpose) &&
-                 riff.WriteLE32(r.countryLanguage) && riff.WriteLE32(r.dialectCodePage) && riff.Close(c);
-        }
-        ok = ok && riff.Close(listStart);
+        ok = WriteMarkerChunks(riff, m_markers.Records());
         if (!ok) m_strError = "Write Data Failure.";
     }
     ok = ok && riff.Close(riffStart);

@@ -194,21 +194,21 @@ void CWaveBuffer::UpdateDuration()
 
 uint32_t CWaveBuffer::AddMarker(int frame, const std::string& text, int length)
 {
-    m_bModified = true;
+    SetModified(true);
     return m_markers.AddMarker(static_cast<uint32_t>(std::max(frame, 0)), text, static_cast<uint32_t>(std::max(length, 0)));
 }
 
 bool CWaveBuffer::EditMarker(uint32_t number, int frame, const std::string& text, int length)
 {
     const bool found = m_markers.EditMarker(number, static_cast<uint32_t>(std::max(frame, 0)), text, static_cast<uint32_t>(std::max(length, 0)));
-    m_bModified = m_bModified || found;
+    if (found) SetModified(true);
     return found;
 }
 
 bool CWaveBuffer::RemoveMarker(uint32_t number)
 {
     const bool removed = m_markers.RemoveMarker(number);
-    m_bModified = m_bModified || removed;
+    if (removed) SetModified(true);
     return removed;
 }
 

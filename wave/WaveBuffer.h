@@ -93,7 +93,14 @@ public:
 
     // --- state shared with the editors and the display ---------------------------------
     bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified) { m_bModified = modified; }
+    void SetModified(bool modified)
+    {
+        m_bModified = modified;
+        if (modified) ++m_nRevision;
+    }
+    /// Counts the times the sound was marked changed (its samples, format or markers): what
+    /// keeps a copy of it, such as the crash-recovery copy, knows from it that the copy is stale.
+    uint64_t GetRevision() const { return m_nRevision; }
     void SetOwnerView(IOwnerView* view) { m_pOwnerView = view; }
     IOwnerView* GetOwnerView() const { return m_pOwnerView; }
     const std::string& GetPathName() const { return m_strPathName; }
@@ -144,6 +151,7 @@ public:
 protected:
     IOwnerView* m_pOwnerView = nullptr;
     bool m_bModified = false;
+    uint64_t m_nRevision = 0;
     std::string m_strPathName;
     std::string m_strAnnotation;
     std::string m_strError;
