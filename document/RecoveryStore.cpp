@@ -216,7 +216,9 @@ std::vector<RecoveredSound> CRecoveryStore::FindLeftBehind() const
             found.push_back(std::move(sound));
         }
     }
+    // The documents first, then the recordings; each oldest first.
     std::sort(found.begin(), found.end(), [](const RecoveredSound& a, const RecoveredSound& b) {
+        if (a.facts.recording != b.facts.recording) return b.facts.recording;
         return a.writtenAt != b.writtenAt ? a.writtenAt < b.writtenAt : a.file < b.file;
     });
     return found;

@@ -50,8 +50,8 @@ public:
     const std::string& SessionFolder() const { return m_session; }
 
     // --- what earlier sessions left -------------------------------------------------------------
-    /// The sounds of sessions that ended without closing, oldest first; sessions still running
-    /// are not touched.
+    /// The sounds of sessions that ended without closing: the documents' copies, then the
+    /// recordings, each oldest first. Sessions still running are not touched.
     std::vector<RecoveredSound> FindLeftBehind() const;
     /// Fills a new document from a left-behind sound: samples, markers, title, path and AU
     /// values, marked modified. The file becomes this session's copy of the document. False

@@ -17,6 +17,7 @@
 #include "ui/app/DocCommands.h"
 #include "ui/app/MainFrame.h"
 #include "ui/app/MessageBoxSink.h"
+#include "ui/app/RecoveryKeeper.h"
 #include "ui/dialogs/NewSoundDialog.h"
 #include "ui/view/SoundView.h"
 
@@ -78,6 +79,10 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     m_pMessages->SetParent(m_pMainFrame.get());
     m_pMainFrame->ShowPlaced();
     m_pMainFrame->activateWindow();
+    // What a session that did not close left behind comes first: a file named on the command
+    // line then finds its restored document open.
+    m_pRecovery = std::make_unique<CRecoveryKeeper>(*this);
+    m_pRecovery->OfferLeftBehind();
 
     for (const QString& file : files) {
         // A file that cannot be opened is reported and the program goes on without it.
@@ -97,6 +102,7 @@ void CSoundApp::ExitInstance()
             frame->CloseWithoutPrompt();
             delete frame;
         }
+    m_pRecovery.reset();
     m_pMainFrame.reset();
     m_pMessages.reset();
 }

@@ -14,6 +14,7 @@ namespace velar {
 class CChildFrame;
 class CMainFrame;
 class CMessageBoxSink;
+class CRecoveryKeeper;
 class CStatusBarProgress;
 struct NewSoundFormat;
 
@@ -65,6 +66,8 @@ public:
 
     /// True while the New command runs.
     bool IsNewCommandRunning() const { return m_bNewCommand; }
+    /// The crash-recovery copies of this session, or nullptr before start-up.
+    CRecoveryKeeper* Recovery() const { return m_pRecovery.get(); }
 
 private:
     CChildFrame* CreateFrame(CSoundDoc& document);
@@ -75,6 +78,7 @@ private:
 
     std::unique_ptr<CMessageBoxSink> m_pMessages;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CRecoveryKeeper> m_pRecovery;
     CDocumentList m_docs;
     CDocTitleCounters m_titles;
     CRecentFileList m_recent;
