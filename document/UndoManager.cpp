@@ -46,12 +46,22 @@ bool CUndoManager::Do(std::unique_ptr<CUndoCommand> record, bool keep)
     return ok;
 }
 
+void CUndoManager::MakeRoom()
+{
+    if (GetRecordCount() < m_nMaxRecords) return;
+    m_records.erase(m_records.begin());
+    if (m_nPosition == kLive) return;
+    // The shown record was the oldest: what came after it can no longer be reached in order.
+    if (--m_nPosition == kLive) m_records.clear();
+}
+
 CWaveBuffer* CUndoManager::Undo(CWaveBuffer& sound)
 {
     if (m_records.empty()) return nullptr;
     m_bDropAllowed = false;
     m_discarded.clear();
     if (m_nPosition == kLive) {
+        MakeRoom();
         auto present = SnapshotOf(sound, kCopySampleLabel);
         // Without a record of the present state, stepping back would lose it for good.
         if (!present || !Do(std::move(present), true)) return nullptr;
@@ -112,6 +122,8 @@ const CUndoCommand* CUndoManager::GetRecord(int number) const
 bool RecordUndoStep(CUndoManager& manager, CWaveBuffer& sound, bool keepUndoSteps, const std::string& label)
 {
     if (!keepUndoSteps) return false;
+    // The oldest step goes before the copy is made, so that a full store never holds one more.
+    manager.MakeRoom();
     auto record = SnapshotOf(sound, label);
     return record && manager.Do(std::move(record), true);
 }

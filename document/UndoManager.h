@@ -54,6 +54,9 @@ public:
     bool DropNewest();
     /// The edit of the last Do went through: what it discarded goes for good.
     void KeepNewest() { m_discarded.clear(); }
+    /// When the store is full, lets the oldest record go now, as the next Do would: a caller
+    /// about to copy a sound for it thus never holds one copy more than the store keeps.
+    void MakeRoom();
 
     int GetRecordCount() const { return static_cast<int>(m_records.size()); }
     /// kLive or the shown record's number (1 … count).
