@@ -102,7 +102,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_3D_USER_DEFINED, "Place the selection in space at a typed or drawn position", {{"M2", "&3D Effects", "User Defined..."}},
          {}, T::Sound3D, false, O::Document, false, k3d},
         {ID_3D_SYSTEM_DEFINED, "Place the selection at one of the fixed positions", {{"M2", "&3D Effects", "System Defined..."}},
-         {}, T::Sound3D, false, O::Document, false, k3d},
+         {}, T::Sound3D, false, O::Document},
         {ID_EFFECT_VOLUME, "Change the volume of the selection", {{"M2", "Effe&ctors", "Volume..."}}, {}, T::None, false, O::Document, false, kEffects},
         {ID_EFFECT_PANPOT, "Pan or cross-fade the selection", {{"M2", "Effe&ctors", "Panpot/Xfade..."}}, {}, T::None, false, O::Document, false, kEffects},
         {ID_EFFECT_REVERB, "Add reverberation", {{"M2", "Effe&ctors", "Reverb..."}}, {}, T::None, false, O::Document, false, kEffects},
