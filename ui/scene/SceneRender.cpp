@@ -8,6 +8,7 @@
 
 #include "document/EditScope.h"
 #include "document/SoundDoc.h"
+#include "document/UndoManager.h"
 #include "spatial/BinauralRender.h"
 #include "spatial/RenderProgressFactory.h"
 #include "ui/transport/ProgressDlg.h"
@@ -15,7 +16,6 @@
 namespace velar {
 namespace {
 
-constexpr const char* kUndoLabel = "Copy Sample";
 // Handling the window's events after every block of a long selection costs more than the
 // convolution; a few dozen times a second keeps Cancel and the repaints prompt.
 constexpr qint64 kPumpIntervalMs = 30;
@@ -114,7 +114,7 @@ CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::
 CSceneRender::Result CSceneRender::Apply(const SceneSource& source, const std::string& title)
 {
     StopPreview();
-    CEditScope scope(m_doc, kUndoLabel);
+    CEditScope scope(m_doc, kCopySampleLabel);
     const Result result = Render(source, title, true, false);
     if (result != Result::Rendered) scope.Cancel();
     return result;

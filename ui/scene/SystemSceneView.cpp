@@ -163,10 +163,13 @@ void CSystemSceneView::DrawBalls()
         const ScenePoint b = CSystemScene::BallScenePoint(m_scene.EndBall());
         glDisable(GL_LIGHTING);
         glLineWidth(2.0f);
+        // A path along the lattice lies on one of its lines, at the same depth: it must win.
+        glDepthFunc(GL_LEQUAL);
         glBegin(GL_LINES);
         glVertex3d(a.x, a.y, a.z);
         glVertex3d(b.x, b.y, b.z);
         glEnd();
+        glDepthFunc(GL_LESS);
         glEnable(GL_LIGHTING);
     }
     ScenePoint moving;

@@ -41,13 +41,15 @@ QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%",
 
 } // namespace
 
-CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent)
+QString CSystemSoundDlg::DefaultModelPath() { return DataFolder() + QLatin1Char('/') + QLatin1String(kListenerModelFile); }
+
+CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent, const QString& modelPath)
     : QDialog(parent), m_doc(document), m_pView(view), m_render(document, this, nullptr)
 {
     setObjectName(QStringLiteral("SystemDefinedDialog"));
     setWindowTitle(QStringLiteral("System Defined"));
     setWindowIcon(QIcon(QStringLiteral(":/velar-studio.svg")));
-    m_model.Load((DataFolder() + QLatin1Char('/') + QLatin1String(kListenerModelFile)).toStdString(), kSystemSceneModelMessages);
+    m_model.Load((modelPath.isEmpty() ? DefaultModelPath() : modelPath).toStdString(), kSystemSceneModelMessages);
     BuildControls();
     m_render.SetScene(m_pSceneView);
     m_pPresets->Fill();
@@ -172,21 +174,26 @@ void CSystemSoundDlg::ShowModelMessages()
     for (const std::string& text : m_model.Messages()) ShowMessage(text);
 }
 
+void CSystemSoundDlg::ShowMode()
+{
+    m_moving->setChecked(m_scene.IsMoving());
+    m_fixed->setChecked(!m_scene.IsMoving());
+}
+
 void CSystemSoundDlg::ReadControls()
 {
-    if (m_moving->isChecked() != m_scene.IsMoving()) {
-        // The controls and the scene agree after every mode change; a preset may have moved
-        // the scene, which the radio then follows.
-        m_moving->setChecked(m_scene.IsMoving());
-        m_fixed->setChecked(!m_scene.IsMoving());
-    }
+    // The scene holds the mode (a preset may have changed it); the radios show it.
+    ShowMode();
     double decay = kDefaultDecay;
     if (DialogFields::ReadNumber(m_decay, 1.0, 3.0, decay, this)) m_scene.SetDecay(static_cast<float>(decay));
 }
 
 void CSystemSoundDlg::SetMode(CSystemScene::Mode mode)
 {
-    if (m_render.IsRendering()) return;
+    if (m_render.IsRendering()) {
+        ShowMode();
+        return;
+    }
     if (mode == CSystemScene::Mode::Moving) m_scene.SetMovingMode();
     else m_scene.SetFixedMode();
     m_pSceneView->update();

@@ -35,8 +35,11 @@ public:
     static constexpr const char* kMovingTitle = "System Moving Sound";
     static constexpr float kDefaultDecay = 1.5f;
 
-    /// view gives the "Se&lection" dialog its selection (may be null: the button then does nothing).
-    CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent = nullptr);
+    /// view gives the "Se&lection" dialog its selection (may be null: the button then does
+    /// nothing); the listener model is read from modelPath, by default the data folder's.
+    CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent = nullptr, const QString& modelPath = {});
+    /// The listener model that ships with the program.
+    static QString DefaultModelPath();
     ~CSystemSoundDlg() override;
 
     CSystemScene& Scene() { return m_scene; }
@@ -66,6 +69,7 @@ protected:
 private:
     void BuildControls();
     void SetMode(CSystemScene::Mode mode);
+    void ShowMode();
     void LoadPreset(const CPresetStore& store, const std::string& name);
     void ShowIdle();
     void ShowModelMessages();
