@@ -550,6 +550,13 @@ TEST_F(SystemDialogServerTest, ThePreviewIsHeardFromTheRightAndOkCanBeUndone)
     QTest::qWait(300);
     RunDialog([&](CSystemSoundDlg& d) {
         Pick(d, 13);
+        // Started and stopped part-way, then started again and heard to its end.
+        Press(d, 1020);
+        ASSERT_TRUE(doc->Preview().IsPlaying()) << doc->Preview().GetError();
+        QTest::qWait(200);
+        Press(d, 1020);
+        EXPECT_TRUE(doc->Preview().IsStopped());
+        EXPECT_EQ(Control<QPushButton>(d, "button1020")->text(), "Preview");
         Press(d, 1020);
         ASSERT_TRUE(doc->Preview().IsPlaying()) << doc->Preview().GetError();
         for (int i = 0; i < 300 && !doc->Preview().IsStopped(); ++i) QTest::qWait(20);
