@@ -10,13 +10,8 @@
 namespace velar {
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ListenerModel, TheShippedHeadLoadsWithoutMessages)
 {
@@ -40,7 +35,7 @@ TEST(ListenerModel, TheShippedHeadLoadsWithoutMessages)
 TEST(ListenerModel, FilesThatCannotBeShownLeaveTheirMessage)
 {
     test::TempDir dir;
-    const std::string good = ReadBytes(VELAR_LISTENER_MODEL);
+    const std::string good = test::ReadText(VELAR_LISTENER_MODEL);
     std::string newer = good.substr(0, 6) + std::string("\x02\x00\x0A\x00\x00\x00\x04\x00\x00\x00", 10) + good.substr(6);
     const std::string cut = good.substr(0, good.size() / 3);
     struct Case {
@@ -63,7 +58,7 @@ TEST(ListenerModel, FilesThatCannotBeShownLeaveTheirMessage)
             path = dir.Path();
         } else if (c.name) {
             path = dir / c.name;
-            WriteBytes(path, c.bytes);
+            WriteFile(path, c.bytes);
         }
         CListenerModel model;
         const int before = model.Generation();

@@ -11,11 +11,6 @@
 namespace velar {
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -27,11 +22,11 @@ TEST(PresetFormats, SystemAndUserFilesByteForByte)
     ASSERT_TRUE(system.Save("Left to right", SystemPresetValues(6, 4), error)) << error;
     ASSERT_TRUE(system.Save("Fixed", SystemPresetValues(13, 0), error)) << error;
     ASSERT_TRUE(system.Save("Wide", SystemPresetValues(12, 26), error)) << error;
-    EXPECT_EQ(ReadText(system.Path()), "[Left to right]\nPoints=6   4   \n\n[Fixed]\nPoints=13  0   \n\n[Wide]\nPoints=12  26  \n");
+    EXPECT_EQ(test::ReadText(system.Path()), "[Left to right]\nPoints=6   4   \n\n[Fixed]\nPoints=13  0   \n\n[Wide]\nPoints=12  26  \n");
 
     const CPresetStore user(dir / kUserPresetFormat.fileName);
     ASSERT_TRUE(user.Save("Two", UserPresetValues({{10, 0, -20}, {0, 5, 34}}), error)) << error;
-    EXPECT_EQ(ReadText(user.Path()), "[Two]\npoint Count=  2\nPoints=10  0   -20 0   5   34  \n");
+    EXPECT_EQ(test::ReadText(user.Path()), "[Two]\npoint Count=  2\nPoints=10  0   -20 0   5   34  \n");
 
     std::vector<std::string> names;
     ASSERT_TRUE(system.Names(names, error));
@@ -98,7 +93,7 @@ TEST(PresetStore, NamesAreComparedAndCheckedAsTheFileReadsThem)
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(store.Save("Around", SystemPresetValues(1, 2), error));
     ASSERT_TRUE(store.Save("AROUND", SystemPresetValues(3, 4), error)) << "the same preset, overwritten in place";
-    EXPECT_EQ(ReadText(store.Path()), "[Around]\nPoints=3   4   \n");
+    EXPECT_EQ(test::ReadText(store.Path()), "[Around]\nPoints=3   4   \n");
     ASSERT_TRUE(store.Delete("around", error));
     std::vector<std::string> names;
     ASSERT_TRUE(store.Names(names, error));
@@ -128,8 +123,8 @@ TEST(PresetStore, AFileThatCannotBeUsedIsReportedByNameAndKept)
         EXPECT_FALSE(store.Delete("a", error));
     }
     chmod((dir / "locked.ini").c_str(), 0600);
-    EXPECT_EQ(ReadText(dir / "binary.ini"), binary);
-    EXPECT_EQ(ReadText(dir / "locked.ini"), "[keep]\nPoints=5   0   \n");
+    EXPECT_EQ(test::ReadText(dir / "binary.ini"), binary);
+    EXPECT_EQ(test::ReadText(dir / "locked.ini"), "[keep]\nPoints=5   0   \n");
 
     // A place where no file can be made, even by root: the write fails and says where.
     const CPresetStore nowhere("/proc/velar-presets-test.ini");

@@ -46,6 +46,16 @@ ToolResult Run(const std::string& commandLine)
 
 bool HaveTool(const std::string& program) { return Run("command -v " + program + " >/dev/null").exitCode == 0; }
 
+std::string SoundServerMissing()
+{
+    const char* status = std::getenv("VELAR_PULSE_STATUS");
+    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
+    std::ifstream in(status);
+    std::string line;
+    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
+    return line == "ok" ? std::string() : line;
+}
+
 std::string Quote(const std::string& s)
 {
     std::string out = "'";

@@ -82,6 +82,9 @@ ToolResult Run(const std::string& commandLine);
 inline ToolResult RunCommand(const std::string& commandLine) { return Run(commandLine); }
 /// True when the program is on PATH.
 bool HaveTool(const std::string& program);
+/// Why the private PulseAudio daemon of tests/audio is not there, or empty when it is (its
+/// status file, named by $VELAR_PULSE_STATUS, reads "ok").
+std::string SoundServerMissing();
 /// Quotes a path for the shell.
 std::string Quote(const std::string& s);
 /// Runs a Python snippet with python3, passing arguments; the output is returned.

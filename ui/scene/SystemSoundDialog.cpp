@@ -29,14 +29,6 @@
 namespace velar {
 namespace {
 
-QPushButton* Button(const QString& text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("button%1").arg(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%", percent)); }
 
 } // namespace
@@ -99,8 +91,8 @@ void CSystemSoundDlg::BuildControls()
     m_presetCombo = new QComboBox(presets);
     m_presetCombo->setObjectName(QStringLiteral("combo1028"));
     m_presetCombo->setMinimumWidth(180);
-    auto* save = Button(QStringLiteral("&Save as..."), 1214, presets);
-    auto* remove = Button(QStringLiteral("&Delete"), 1037, presets);
+    auto* save = DialogFields::Button(QStringLiteral("&Save as..."), 1214, presets);
+    auto* remove = DialogFields::Button(QStringLiteral("&Delete"), 1037, presets);
     auto* presetLayout = new QGridLayout(presets);
     presetLayout->addWidget(m_presetCombo, 0, 0, 1, 2);
     presetLayout->addWidget(save, 1, 0);
@@ -109,13 +101,13 @@ void CSystemSoundDlg::BuildControls()
     m_pPresets->values = [this] { return SystemPresetValues(m_scene.StartBall(), m_scene.EndBall()); };
     m_pPresets->load = [this](const CPresetStore& store, const std::string& name) { LoadPreset(store, name); };
 
-    auto* selection = Button(QStringLiteral("Se&lection"), 1218, this);
-    auto* help = Button(QStringLiteral("H&elp"), 1219, this);
-    m_preview = Button(QStringLiteral("Preview"), 1020, this);
-    auto* reset = Button(QStringLiteral("Reset"), 1213, this);
-    auto* ok = Button(QStringLiteral("OK"), 1, this);
+    auto* selection = DialogFields::Button(QStringLiteral("Se&lection"), 1218, this);
+    auto* help = DialogFields::Button(QStringLiteral("H&elp"), 1219, this);
+    m_preview = DialogFields::Button(QStringLiteral("Preview"), 1020, this);
+    auto* reset = DialogFields::Button(QStringLiteral("Reset"), 1213, this);
+    auto* ok = DialogFields::Button(QStringLiteral("OK"), 1, this);
     ok->setDefault(true);
-    auto* cancel = Button(QStringLiteral("Cancel"), 2, this);
+    auto* cancel = DialogFields::Button(QStringLiteral("Cancel"), 2, this);
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(selection, 0, 0);

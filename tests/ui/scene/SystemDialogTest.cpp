@@ -46,11 +46,6 @@ std::vector<int> Samples(const CWaveBuffer& s)
 
 std::vector<uint8_t> Bytes(const CWaveBuffer& s) { return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetDataSize()); }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 template <typename T>
 T* Control(QWidget& dialog, const char* name)
@@ -510,21 +505,11 @@ TEST_F(SystemDialogTest, ADecayOutOfRangeIsRefusedAndOkGoesOn)
 
 // --- through a real sound server --------------------------------------------------------------
 
-std::string ServerMissing()
-{
-    const char* status = std::getenv("VELAR_PULSE_STATUS");
-    if (!status) return "VELAR_PULSE_STATUS is not set: run this test through ctest, which starts the daemon";
-    std::ifstream in(status);
-    std::string line;
-    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
-    return line == "ok" ? std::string() : line;
-}
-
 class SystemDialogServerTest : public SystemDialogTest {
 protected:
     void SetUp() override
     {
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
         ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
         SystemDialogTest::SetUp();
         m_server = CreateDeviceSystem("pulse");
