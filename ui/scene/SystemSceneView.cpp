@@ -26,6 +26,8 @@ CSystemSceneView::CSystemSceneView(CSystemScene& scene, const CListenerModel& mo
 CSystemSceneView::~CSystemSceneView()
 {
     m_timer.stop();
+    // The base class lets the context go after this part of the object is gone.
+    disconnect(m_contextGone);
     ReleaseGl();
 }
 
@@ -48,7 +50,8 @@ void CSystemSceneView::StartPreviewTimer()
 void CSystemSceneView::initializeGL()
 {
     // The lists belong to the context: a new one (the window moved to another screen) needs new lists.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CSystemSceneView::ReleaseGl, Qt::UniqueConnection);
+    disconnect(m_contextGone);
+    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CSystemSceneView::ReleaseGl);
     const QColor face = palette().color(QPalette::Button);
     glClearColor(static_cast<float>(face.redF()), static_cast<float>(face.greenF()), static_cast<float>(face.blueF()), 1.0f);
     GLUquadric* quadric = gluNewQuadric();

@@ -52,6 +52,7 @@ private:
     CModelDisplayList m_modelList;
     unsigned m_sphereList = 0;
     QTimer m_timer;
+    QMetaObject::Connection m_contextGone;
     int m_nFrames = 0;
 };
 
