@@ -16,6 +16,10 @@
 
 #include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
+#include "spatial/BinauralRender.h"
+#include "spatial/BufferSpatialDocument.h"
+#include "spatial/RenderProgressFactory.h"
+#include "spatial/SystemBalls.h"
 #include "spatial/ListenerModel.h"
 #include "spatial/SystemScene.h"
 #include "ui/app/ChildFrame.h"
@@ -27,6 +31,11 @@
 
 namespace velar {
 namespace {
+
+class NoProgress final : public IRenderProgressFactory {
+public:
+    std::unique_ptr<IProgressReporter> Open(const std::string&) override { return std::make_unique<NullProgressReporter>(); }
+};
 
 // The dialog's scene window at its size in the dialog, turned by mouse drags of 3 pixels.
 void SceneRedrawWhileTurning(benchmark::State& state)
@@ -101,6 +110,32 @@ void OkToResult(benchmark::State& state, const char* variable)
     }
     app.ExitInstance();
 }
+// The same rendering without the editor around it: the engine on the sound in memory, no
+// progress window, no undo step, no window to update; what OK adds is the difference.
+void EngineAlone(benchmark::State& state, const char* variable)
+{
+    const char* path = std::getenv(variable);
+    CWaveBuffer sound;
+    if (!path || !sound.Load(path)) {
+        state.SkipWithError("set VELAR_BENCH_MONO and VELAR_BENCH_STEREO (bench/scene/run.sh does)");
+        return;
+    }
+    CWaveBuffer original;
+    original.CopyFrom(sound);
+    SourcePosition ball;
+    SystemBallPosition(13, ball);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sound.CopyFrom(original);
+        CBufferSpatialDocument doc(sound);
+        NoProgress none;
+        state.ResumeTiming();
+        RenderFixedSource(doc, ball, "", true, false, none);
+    }
+}
+BENCHMARK_CAPTURE(EngineAlone, mono_60s, "VELAR_BENCH_MONO")->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+BENCHMARK_CAPTURE(EngineAlone, stereo_60s, "VELAR_BENCH_STEREO")->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+
 BENCHMARK_CAPTURE(OkToResult, mono_60s, "VELAR_BENCH_MONO")->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 BENCHMARK_CAPTURE(OkToResult, stereo_60s, "VELAR_BENCH_STEREO")->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 

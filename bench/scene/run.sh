@@ -47,6 +47,8 @@ for name, line in cli.items():
     ratio = ms / line
     good = ratio <= 1.2
     ok &= good
-    print(f"OK to result, {name}: {ms:.0f} ms; velar spatialize {line:.0f} ms; {ratio:.2f}x (goal 1.2x)  {'ok' if good else 'TOO SLOW'}")
+    engine = runs[f"EngineAlone/{name}"]["real_time"]
+    print(f"OK to result, {name}: {ms:.0f} ms (the engine alone {engine:.0f} ms); velar spatialize {line:.0f} ms; "
+          f"{ratio:.2f}x (goal 1.2x)  {'ok' if good else 'TOO SLOW'}")
 sys.exit(0 if ok else 1)
 PY

@@ -16,8 +16,9 @@
 namespace velar {
 namespace {
 
-// Handling the window's events after every block of a long selection costs more than the
-// convolution; a few dozen times a second keeps Cancel and the repaints prompt.
+// Handling the window's events after every block, and repainting the bar (which repaints at
+// once) at every percent, cost as much as the convolution; a few dozen times a second keeps
+// Cancel prompt and the bar moving.
 constexpr qint64 kPumpIntervalMs = 30;
 
 // The progress window of one rendering, blocking every other window while it is open, and
@@ -30,16 +31,18 @@ public:
         m_window.setWindowModality(Qt::ApplicationModal);
         m_window.Create();
         m_clock.start();
-        QCoreApplication::processEvents();
     }
     void SetPercent(int percent) override
     {
-        if (percent != m_window.Bar()->value()) m_window.SetPercent(percent);
+        m_nPercent = percent;
+        // The last report shows at once: the window closes right after it.
+        if (percent >= 100) m_window.SetPercent(percent);
     }
     bool CheckCancel() override
     {
         if (!m_window.IsCancelled() && m_clock.elapsed() < kPumpIntervalMs) return false;
         m_clock.restart();
+        if (m_nPercent != m_window.Bar()->value()) m_window.SetPercent(m_nPercent);
         const bool cancelled = m_window.CheckCancel();
         if (cancelled) m_bCancelled = true;
         return cancelled;
@@ -49,6 +52,7 @@ private:
     CProgressDlg m_window;
     bool& m_bCancelled;
     QElapsedTimer m_clock;
+    int m_nPercent = 0;
 };
 
 class ProgressWindows final : public IRenderProgressFactory {

@@ -55,28 +55,25 @@ T* Control(QWidget& dialog, const char* name)
     return control;
 }
 
-/// Runs action once on the progress window as soon as it is shown.
+/// Runs action once on the progress window, as it is shown: inside the rendering, before its
+/// first block, however fast the rendering is.
 class ProgressWatch : public QObject {
 public:
-    explicit ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action))
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("ProgressDialog") && w->isVisible()) {
-                    m_timer.stop();
-                    ++m_seen;
-                    m_action(w);
-                    return;
-                }
-        });
-        m_timer.start();
-    }
+    explicit ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
     int Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Show && w && w->isWindow() && w->objectName() == QLatin1String("ProgressDialog") && !m_seen++)
+            m_action(w);
+        return false;
+    }
 
 private:
     std::function<void(QWidget*)> m_action;
-    QTimer m_timer;
     int m_seen = 0;
 };
 
