@@ -32,12 +32,7 @@ public:
         m_window.Create();
         m_clock.start();
     }
-    void SetPercent(int percent) override
-    {
-        m_nPercent = percent;
-        // The last report shows at once: the window closes right after it.
-        if (percent >= 100) m_window.SetPercent(percent);
-    }
+    void SetPercent(int percent) override { m_nPercent = percent; }
     bool CheckCancel() override
     {
         if (!m_window.IsCancelled() && m_clock.elapsed() < kPumpIntervalMs) return false;

@@ -52,9 +52,9 @@ CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget*
 
 CSystemSoundDlg::~CSystemSoundDlg()
 {
-    m_render.StopPreview();
     for (CDocSound* sound : {&m_doc.Sound(), &m_doc.Preview()})
         if (sound->GetNotifyWindow() == this) sound->SetNotifyWindow(nullptr);
+    m_render.StopPreview();
 }
 
 void CSystemSoundDlg::BuildControls()
