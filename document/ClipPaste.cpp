@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "base/MessageSink.h"
 #include "document/ClipWave.h"
+#include "document/DocumentHost.h"
+#include "document/SoundDoc.h"
 #include "document/WaveClipboard.h"
 #include "wave/WaveBuffer.h"
 
@@ -38,6 +42,19 @@ int InsertClipboard(CWaveBuffer& sound, const ClipWave& store, int frame, int ma
     int frames = store.GetFrameCount();
     if (maxFrames > 0) frames = std::min(frames, maxFrames);
     const int end = sound.InsertFrames(frame, store.GetData(), frames);
+    if (end < 0) ShowMessage("Not enough memory to paste; the sound is unchanged.");
+    return end;
+}
+
+int ReplaceWithClipboard(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame, int copies)
+{
+    if (!store.FitsSound(sound) || copies <= 0) return -1;
+    const int frames = store.GetFrameCount();
+    if (static_cast<int64_t>(frames) * copies > std::numeric_limits<int32_t>::max()) return -1;
+    const size_t bytes = static_cast<size_t>(store.GetDataSize());
+    const int end = sound.ReplaceFrames(startFrame, endFrame, frames * copies, [&](uint8_t* gap) {
+        for (int k = 0; k < copies; ++k) std::memcpy(gap + k * bytes, store.GetData(), bytes);
+    });
     if (end < 0) ShowMessage("Not enough memory to paste; the sound is unchanged.");
     return end;
 }
@@ -85,6 +102,14 @@ bool PasteNew(CWaveBuffer& sound, const ClipWave& store)
     sound.Peaks().Build();
     sound.SetModified(true);
     return true;
+}
+
+CSoundDoc* PasteIntoNewDocument(IDocumentHost& host, const ClipWave& store, const std::string& title)
+{
+    auto doc = std::make_unique<CSoundDoc>();
+    if (!PasteNew(doc->Sound(), store)) return nullptr;
+    doc->SetTitle(title);
+    return host.AdoptDocument(std::move(doc));
 }
 
 bool MixClipboard(CWaveBuffer& sound, const ClipWave& store, double clipGain, double destGain, int startFrame, int lengthFrames)

@@ -4,7 +4,9 @@
 namespace velar {
 
 class ClipWave;
+class CSoundDoc;
 class CWaveBuffer;
+class IDocumentHost;
 
 /// The question and the dialog a paste may need before the clipboard's wave fits a sound; the
 /// editor's windows answer them (tests answer them too).
@@ -41,6 +43,10 @@ bool PrepareClipboardPaste(ClipWave& store, const CWaveBuffer& sound, IPasteQues
 /// before frame. Returns the frame after them, or −1 when nothing was inserted (the memory was
 /// refused, which is shown, or the store does not fit).
 int InsertClipboard(CWaveBuffer& sound, const ClipWave& store, int frame, int maxFrames = 0);
+/// Replaces startFrame … endFrame − 1 with copies copies of the store one after the other, in
+/// one step (with an empty range: inserts them). Returns the frame after the last copy, or −1
+/// as for InsertClipboard, when nothing changed.
+int ReplaceWithClipboard(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame, int copies);
 /// Copies the store over startFrame … endFrame − 1, as far as either reaches; the length
 /// stays. Returns the frame after the copy, 0 when the store is not valid.
 int PasteOverwrite(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame);
@@ -53,6 +59,11 @@ int PasteBlockCopy(CWaveBuffer& sound, const ClipWave& store, int startFrame, in
 /// marked modified. False (the sound as it was) when the store is not valid or the memory is
 /// refused.
 bool PasteNew(CWaveBuffer& sound, const ClipWave& store);
+
+/// "Paste N&ew": a new document titled title whose sound is the store's wave (PasteNew),
+/// marked modified, with no undo steps, handed to the host for its window. nullptr when the
+/// store is not valid, the memory was refused or the host made no window.
+CSoundDoc* PasteIntoNewDocument(IDocumentHost& host, const ClipWave& store, const std::string& title);
 
 /// Mixes the store into the region from startFrame, lengthFrames long (0: as long as the
 /// store), with constant gains (linear: 1 leaves a level as it is); see CWaveBuffer::MixFrames.

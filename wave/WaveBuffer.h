@@ -109,6 +109,12 @@ public:
     int InsertFrames(int frame, int frames, const std::function<void(uint8_t* gap)>& fill);
     /// The same with the bytes to insert.
     int InsertFrames(int frame, const uint8_t* bytes, int frames);
+    /// Delete and insert in one step, which either happens whole or not at all: frames
+    /// startFrame … endFrame − 1 give way to frames new frames that fill writes. With an empty
+    /// range it is InsertFrames; otherwise the markers in the range (both ends) go and those
+    /// after it move by the change in length. Returns the frame after the new frames, or −1
+    /// (the sound unchanged) as for InsertFrames.
+    int ReplaceFrames(int startFrame, int endFrame, int frames, const std::function<void(uint8_t* gap)>& fill);
     /// Copies up to frames frames over the sound from frame on, stopping at its end; the
     /// length and the markers stay. Returns the frames written.
     int OverwriteFrames(int frame, const uint8_t* bytes, int frames);

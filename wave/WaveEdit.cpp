@@ -69,46 +69,52 @@ bool CWaveBuffer::DeleteRange(int startFrame, int endFrame)
     const int frames = GetFrameCount();
     const int s = std::clamp(std::min(startFrame, endFrame), 0, frames);
     const int e = std::clamp(std::max(startFrame, endFrame), 0, frames);
-    if (s == e) return false;
-    const int64_t align = m_format.blockAlign;
-    uint8_t* data = m_pData.get();
-    std::memmove(data + s * align, data + e * align, static_cast<size_t>((frames - e) * align));
-    const int64_t newSize = static_cast<int64_t>(frames - (e - s)) * align;
-    ReallocData(newSize); // a refused shrink keeps the larger block, which still holds everything
-    SetDataSize(static_cast<int>(newSize));
-    UpdateDuration();
-    m_pPeaks->UpdateFrom(s);
-    m_markers.RemoveMarkersInRange(s, e);
-    m_markers.ShiftMarkers(e, e - s, 1);
-    m_bModified = true;
-    return true;
+    return s != e && ReplaceFrames(s, e, 0, [](uint8_t*) {}) >= 0;
 }
 
 int CWaveBuffer::InsertFrames(int frame, int frames, const std::function<void(uint8_t* gap)>& fill)
 {
-    const int oldFrames = GetFrameCount();
-    frame = std::clamp(frame, 0, oldFrames);
-    if (frames <= 0) return frame;
-    const int64_t align = m_format.blockAlign;
-    const int64_t oldSize = m_nDataSize;
-    const int64_t newSize = oldSize + static_cast<int64_t>(frames) * align;
-    if (align <= 0 || newSize > kLargestSound || !ReallocData(newSize)) return -1;
-    uint8_t* data = m_pData.get();
-    const int64_t at = frame * align;
-    std::memmove(data + at + (newSize - oldSize), data + at, static_cast<size_t>(oldSize - at));
-    fill(data + at);
-    SetDataSize(static_cast<int>(newSize));
-    UpdateDuration();
-    m_pPeaks->UpdateFrom(frame);
-    m_markers.ShiftMarkers(frame, frames, 0);
-    m_bModified = true;
-    return frame + frames;
+    frame = std::clamp(frame, 0, GetFrameCount());
+    return ReplaceFrames(frame, frame, frames, fill);
 }
 
 int CWaveBuffer::InsertFrames(int frame, const uint8_t* bytes, int frames)
 {
     const size_t n = static_cast<size_t>(std::max(frames, 0)) * m_format.blockAlign;
     return InsertFrames(frame, frames, [bytes, n](uint8_t* gap) { std::memcpy(gap, bytes, n); });
+}
+
+int CWaveBuffer::ReplaceFrames(int startFrame, int endFrame, int frames, const std::function<void(uint8_t* gap)>& fill)
+{
+    const int oldFrames = GetFrameCount();
+    const int s = std::clamp(std::min(startFrame, endFrame), 0, oldFrames);
+    const int e = std::clamp(std::max(startFrame, endFrame), 0, oldFrames);
+    frames = std::max(frames, 0);
+    if (s == e && frames == 0) return s;
+    const int64_t align = m_format.blockAlign;
+    const int64_t oldSize = m_nDataSize;
+    const int64_t newSize = oldSize + (static_cast<int64_t>(frames) - (e - s)) * align;
+    if (align <= 0 || newSize > kLargestSound) return -1;
+    // Growing asks for the memory before anything moves, so a refusal changes nothing.
+    if (newSize > oldSize && !ReallocData(newSize)) return -1;
+    uint8_t* data = m_pData.get();
+    std::memmove(data + (s + static_cast<int64_t>(frames)) * align, data + e * align, static_cast<size_t>(oldSize - e * align));
+    if (frames > 0) fill(data + s * align);
+    if (newSize < oldSize) ReallocData(newSize); // a refused shrink keeps the larger block, which holds everything
+    SetDataSize(static_cast<int>(newSize));
+    UpdateDuration();
+    m_pPeaks->UpdateFrom(s);
+    if (s == e) {
+        m_markers.ShiftMarkers(s, frames, 0);
+    } else {
+        m_markers.RemoveMarkersInRange(s, e);
+        if (frames >= e - s)
+            m_markers.ShiftMarkers(e, frames - (e - s), 0);
+        else
+            m_markers.ShiftMarkers(e, (e - s) - frames, 1);
+    }
+    m_bModified = true;
+    return s + frames;
 }
 
 int CWaveBuffer::OverwriteFrames(int frame, const uint8_t* bytes, int frames)

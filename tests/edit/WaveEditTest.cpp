@@ -101,6 +101,29 @@ TEST(WaveEdit, InsertOpensAGapBeforeTheFrameAndMovesWhatFollows)
     }
 }
 
+TEST(WaveEdit, ReplaceIsADeleteAndAnInsertInOneStep)
+{
+    struct Case {
+        int start, end, frames;
+    };
+    for (const Case& c : {Case{100, 200, 300}, Case{100, 400, 50}, Case{100, 200, 100}, Case{300, 600, 0}, Case{0, 600, 10}, Case{250, 250, 40}}) {
+        SCOPED_TRACE(std::to_string(c.start) + "…" + std::to_string(c.end) + " by " + std::to_string(c.frames));
+        CWaveBuffer replaced, twin, source;
+        MakeSound(replaced, 2, 16, 600, Pattern);
+        MakeSound(twin, 2, 16, 600, Pattern);
+        MakeSound(source, 2, 16, std::max(c.frames, 1), [](int f, int c) { return -f - c; });
+        for (CWaveBuffer* s : {&replaced, &twin}) AddMarkers(*s, {50, 100, 150, 200, 250, 400, 599});
+        twin.DeleteRange(c.start, c.end);
+        twin.InsertFrames(c.start, source.GetData(), c.frames);
+        EXPECT_EQ(replaced.ReplaceFrames(c.start, c.end, c.frames,
+                                         [&](uint8_t* gap) { std::copy_n(source.GetData(), c.frames * 4, gap); }),
+                  c.start + c.frames);
+        EXPECT_EQ(Samples(replaced), Samples(twin));
+        EXPECT_EQ(MarkerPositions(replaced), MarkerPositions(twin));
+        EXPECT_TRUE(SummaryIsFresh(replaced));
+    }
+}
+
 TEST(WaveEdit, AnInsertBeyondTheLargestSoundChangesNothing)
 {
     CWaveBuffer sound;
@@ -109,6 +132,7 @@ TEST(WaveEdit, AnInsertBeyondTheLargestSoundChangesNothing)
     const std::vector<int> before = Samples(sound);
     bool filled = false;
     EXPECT_EQ(sound.InsertFrames(10, INT_MAX / 4, [&](uint8_t*) { filled = true; }), -1);
+    EXPECT_EQ(sound.ReplaceFrames(10, 20, INT_MAX / 4, [&](uint8_t*) { filled = true; }), -1);
     EXPECT_FALSE(filled);
     EXPECT_EQ(Samples(sound), before);
     EXPECT_EQ(MarkerPositions(sound), std::vector<int>{500});

@@ -1,0 +1,56 @@
+#include "ui/edit/CrossfadeDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "document/MixLevels.h"
+#include "ui/edit/LevelSlider.h"
+#include "ui/edit/MixDialog.h"
+
+namespace velar {
+
+CCrossfadeDlg::CCrossfadeDlg(const MixRegion& region, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Crossfade"));
+    setWindowTitle(QStringLiteral("Crossfade"));
+    const char* names[4] = {"ClipStartLevel", "ClipEndLevel", "DestStartLevel", "DestEndLevel"};
+    for (int i = 0; i < 4; ++i)
+        m_levels[i] = new CLevelSlider(i % 2 == 0 ? QStringLiteral("Start Level") : QStringLiteral("End Level"), QString::fromLatin1(names[i]),
+                                       kCrossfadeScale, this);
+    m_presets = new QComboBox(this);
+    m_presets->setObjectName(QStringLiteral("Preset"));
+    for (const CrossfadePreset& p : CrossfadePresets()) m_presets->addItem(QString::fromLatin1(p.name));
+    m_presets->setCurrentIndex(-1);
+    connect(m_presets, &QComboBox::activated, this, [this](int i) {
+        if (i < 0 || i >= static_cast<int>(CrossfadePresets().size())) return;
+        const CrossfadePreset& p = CrossfadePresets()[static_cast<size_t>(i)];
+        m_levels[ClipStart]->SetPosition(p.clipStartPos);
+        m_levels[ClipEnd]->SetPosition(p.clipEndPos);
+        m_levels[DestStart]->SetPosition(p.destStartPos);
+        m_levels[DestEnd]->SetPosition(p.destEndPos);
+    });
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(MixGroup(QStringLiteral("Clipboard"), QStringLiteral("Clip"), {m_levels[ClipStart], m_levels[ClipEnd]},
+                               region.ClipStartText(), region.ClipEndText(), this));
+    groups->addWidget(MixGroup(QStringLiteral("Destination"), QStringLiteral("Dest"), {m_levels[DestStart], m_levels[DestEnd]},
+                               region.DestStartText(), region.DestEndText(), this));
+    auto* preset = new QFormLayout;
+    preset->addRow(QStringLiteral("Preset:"), m_presets);
+    // Help has no action of its own.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addLayout(preset);
+    layout->addWidget(buttons);
+}
+
+double CCrossfadeDlg::Gain(Level level) const { return m_levels[level]->Gain(); }
+
+} // namespace velar
