@@ -42,21 +42,24 @@ bool MakeClipboardImage(const CWaveBuffer& sound, int64_t startByte, int64_t end
     if (endByte <= startByte) return true;
     const uint32_t n = static_cast<uint32_t>(endByte - startByte);
     const uint32_t pad = n & 1;
+    uint8_t header[kHeaderBytes];
+    std::memcpy(header, "RIFF", 4);
+    WriteLE32(header + 4, 36 + n + pad); // the pad byte belongs to the RIFF chunk, as in a file
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    WriteLE32(header + 16, kWaveFormatBytes);
+    EncodeWaveFormat(sound.GetWaveFormat(), header + 20);
+    std::memcpy(header + 36, "data", 4);
+    WriteLE32(header + 40, n);
     try {
-        image.resize(kHeaderBytes + n + pad);
+        // Reserved and appended, so the samples are written once, not cleared first.
+        image.reserve(kHeaderBytes + n + pad);
+        image.assign(header, header + kHeaderBytes);
+        image.insert(image.end(), sound.GetData() + startByte, sound.GetData() + endByte);
+        if (pad) image.push_back(0);
     } catch (const std::bad_alloc&) {
+        image.clear();
         return false;
     }
-    uint8_t* p = image.data();
-    std::memcpy(p, "RIFF", 4);
-    WriteLE32(p + 4, 36 + n + pad); // the pad byte belongs to the RIFF chunk, as in a file
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    WriteLE32(p + 16, kWaveFormatBytes);
-    EncodeWaveFormat(sound.GetWaveFormat(), p + 20);
-    std::memcpy(p + 36, "data", 4);
-    WriteLE32(p + 40, n);
-    std::memcpy(p + kHeaderBytes, sound.GetData() + startByte, n);
-    if (pad) p[kHeaderBytes + n] = 0;
     return true;
 }
 

@@ -1,66 +1,15 @@
 // Range operations of CWaveBuffer: delete, insert, overwrite and mix.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
+#include "wave/MixKernel.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
 namespace {
 
 constexpr int64_t kLargestSound = std::numeric_limits<int32_t>::max();
-
-// Sample values and their storage: 16-bit samples are themselves, 8-bit ones byte − 128.
-// Storing holds a value to the range (an overshoot saturates, it does not wrap into a click of
-// the other sign); clamping before the conversion truncates toward zero as well.
-inline double ValueOf(int16_t s) { return s; }
-inline double ValueOf(uint8_t b) { return static_cast<int>(b) - 128; }
-inline void Store(int16_t& s, double v) { s = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); }
-inline void Store(uint8_t& b, double v) { b = static_cast<uint8_t>(static_cast<int>(std::clamp(v, -128.0, 127.0)) + 128); }
-
-// A 16-bit sample where the machine's own order is not the files' (little-endian) one.
-struct Le16 {
-    uint8_t b[2];
-};
-inline double ValueOf(Le16 s) { return static_cast<int16_t>(ReadLE16(s.b)); }
-inline void Store(Le16& s, double v) { WriteLE16(s.b, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)))); }
-using Sample16 = std::conditional_t<std::endian::native == std::endian::little, int16_t, Le16>;
-
-// One run of sample indices from … to − 1 of the region; out and source both start at the
-// region's first sample. What takes part is fixed per run so the loop stays branch-free.
-template <typename T, bool kSource, bool kSound, bool kRamps>
-void MixRun(T* out, const T* source, int64_t from, int64_t to, const MixRamp& sourceLevel, const MixRamp& soundLevel)
-{
-    const double sg = sourceLevel.start, dg = soundLevel.start;
-    for (int64_t i = from; i < to; ++i) {
-        double v = 0.0;
-        if constexpr (kSource) v += ValueOf(source[i]) * (kRamps ? sourceLevel.At(i) : sg);
-        if constexpr (kSound) v += ValueOf(out[i]) * (kRamps ? soundLevel.At(i) : dg);
-        Store(out[i], v);
-    }
-}
-
-template <typename T, bool kRamps>
-void MixRegion(T* out, const T* source, int64_t both, int64_t soundOnlyEnd, int64_t sourceOnlyEnd, const MixRamp& sl, const MixRamp& dl)
-{
-    MixRun<T, true, true, kRamps>(out, source, 0, both, sl, dl);
-    MixRun<T, false, true, kRamps>(out, source, both, soundOnlyEnd, sl, dl);
-    MixRun<T, true, false, kRamps>(out, source, both, sourceOnlyEnd, sl, dl);
-}
-
-template <typename T>
-void Mix(uint8_t* out, const uint8_t* source, int64_t both, int64_t soundOnlyEnd, int64_t sourceOnlyEnd, const MixRamp& sl, const MixRamp& dl)
-{
-    // The blocks come from malloc and every 16-bit sample starts on an even byte.
-    T* o = reinterpret_cast<T*>(out);
-    const T* s = reinterpret_cast<const T*>(source);
-    if (sl.IsConstant() && dl.IsConstant())
-        MixRegion<T, false>(o, s, both, soundOnlyEnd, sourceOnlyEnd, sl, dl);
-    else
-        MixRegion<T, true>(o, s, both, soundOnlyEnd, sourceOnlyEnd, sl, dl);
-}
 
 } // namespace
 
@@ -97,13 +46,37 @@ int CWaveBuffer::ReplaceFrames(int startFrame, int endFrame, int frames, const s
     if (align <= 0 || newSize > kLargestSound) return -1;
     // Growing asks for the memory before anything moves, so a refusal changes nothing.
     if (newSize > oldSize && !ReallocData(newSize)) return -1;
+    const int64_t newFrames = newSize / align;
+    const int64_t to = s + static_cast<int64_t>(frames); // where the frames after the range go
+    const int64_t tail = oldFrames - e;
+    SetDataSize(static_cast<int>(newSize)); // the summary counts the new frames; a shrink keeps its block until the end
     uint8_t* data = m_pData.get();
-    std::memmove(data + (s + static_cast<int64_t>(frames)) * align, data + e * align, static_cast<size_t>(oldSize - e * align));
+    // The frames after the range move in pieces of whole summary blocks (of their new places),
+    // each summed up while it is still in the cache: one pass over the bytes that move.
+    constexpr int64_t kBlock = CWavePeakCache::kBlockFrames, kPiece = 64 * kBlock;
+    auto movePiece = [&](int64_t a, int64_t b) { // new frames a … b − 1
+        std::memmove(data + a * align, data + (a - to + e) * align, static_cast<size_t>((b - a) * align));
+        m_pPeaks->UpdateBlocks(static_cast<int>(a / kBlock), static_cast<int>((b - 1) / kBlock + 1));
+    };
+    if (tail > 0 && to < e) {
+        for (int64_t a = to; a < to + tail;) {
+            const int64_t b = std::min(to + tail, (a / kPiece + 1) * kPiece);
+            movePiece(a, b);
+            a = b;
+        }
+    } else if (tail > 0 && to > e) {
+        for (int64_t b = to + tail; b > to;) {
+            const int64_t a = std::max(to, (b - 1) / kPiece * kPiece);
+            movePiece(a, b);
+            b = a;
+        }
+    }
     if (frames > 0) fill(data + s * align);
     if (newSize < oldSize) ReallocData(newSize); // a refused shrink keeps the larger block, which holds everything
-    SetDataSize(static_cast<int>(newSize));
     UpdateDuration();
-    m_pPeaks->UpdateFrom(s);
+    // The blocks of the new frames and the one the range starts in, and the summary's last entry.
+    m_pPeaks->UpdateBlocks(static_cast<int>(s / kBlock), static_cast<int>(to / kBlock + 1));
+    m_pPeaks->UpdateBlocks(static_cast<int>(newFrames / kBlock), static_cast<int>(newFrames / kBlock + 1));
     if (s == e) {
         m_markers.ShiftMarkers(s, frames, 0);
     } else {
@@ -147,25 +120,29 @@ bool CWaveBuffer::MixFrames(int startFrame, int lengthFrames, const CWaveBuffer&
     if (newFrames * align > kLargestSound) return false;
     if (newFrames > frames && !ReallocData(newFrames * align)) return false;
 
-    // Sample indices of the region: both take part up to the first end, then whichever is left.
-    const int64_t n = length * channels;
-    const int64_t soundN = std::min(n, soundFrames * channels);
-    const int64_t sourceN = std::min(n, static_cast<int64_t>(source.GetFrameCount()) * channels);
-    const int64_t both = std::min(soundN, sourceN);
-    uint8_t* out = m_pData.get() + start * align;
-    if (bytes == 2)
-        Mix<Sample16>(out, source.GetData(), both, soundN, sourceN, sourceLevel, soundLevel);
-    else
-        Mix<uint8_t>(out, source.GetData(), both, soundN, sourceN, sourceLevel, soundLevel);
-
-    constexpr int kBlock = CWavePeakCache::kBlockFrames;
     if (newFrames > frames) {
         SetDataSize(static_cast<int>(newFrames * align));
         UpdateDuration();
-        m_pPeaks->UpdateFrom(start);
-    } else {
-        m_pPeaks->UpdateBlocks(start / kBlock, static_cast<int>((start + length - 1) / kBlock + 1));
     }
+
+    // Sample indices of the region: both take part up to the first end, then whichever is left.
+    const int64_t n = length * channels;
+    const MixSpans spans{std::min(std::min(n, soundFrames * channels), static_cast<int64_t>(source.GetFrameCount()) * channels),
+                         std::min(n, soundFrames * channels), std::min(n, static_cast<int64_t>(source.GetFrameCount()) * channels)};
+    uint8_t* out = m_pData.get() + start * align;
+    // In pieces of whole summary blocks, each summed up while it is still in the cache.
+    constexpr int64_t kBlock = CWavePeakCache::kBlockFrames, kPiece = 64 * kBlock;
+    for (int64_t f = start; f < start + length;) {
+        const int64_t next = std::min(start + length, (f / kPiece + 1) * kPiece);
+        const int64_t from = (f - start) * channels, to = (next - start) * channels;
+        if (bytes == 2)
+            MixSamples16(out, source.GetData(), spans, from, to, sourceLevel, soundLevel);
+        else
+            MixSamples8(out, source.GetData(), spans, from, to, sourceLevel, soundLevel);
+        m_pPeaks->UpdateBlocks(static_cast<int>(f / kBlock), static_cast<int>((next - 1) / kBlock + 1));
+        f = next;
+    }
+    m_pPeaks->UpdateBlocks(static_cast<int>(newFrames / kBlock), static_cast<int>(newFrames / kBlock + 1));
     m_bModified = true;
     return true;
 }
