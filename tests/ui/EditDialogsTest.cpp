@@ -244,6 +244,13 @@ TEST_F(EditDialogTest, AnEditOfAPlayingSoundStopsItFirst)
     EXPECT_LE(view->GetCursor(), 4000);
     Advance(4096); // buffers still on their way find nothing to refill
     EXPECT_TRUE(Sound().IsStopped());
+
+    // An undo replaces the samples as well.
+    Command(ID_REMOCON_PLAY);
+    ASSERT_TRUE(Sound().IsPlaying());
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(Sound().IsStopped());
+    EXPECT_EQ(Sound().GetFrameCount(), 5000);
 }
 
 } // namespace
