@@ -1,11 +1,7 @@
 #include "ui/edit/CrossfadeDialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "document/MixLevels.h"
 #include "ui/edit/LevelSlider.h"
@@ -34,21 +30,12 @@ CCrossfadeDlg::CCrossfadeDlg(const MixRegion& region, QWidget* parent) : QDialog
         m_levels[DestEnd]->SetPosition(p.destEndPos);
     });
 
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(MixGroup(QStringLiteral("Clipboard"), QStringLiteral("Clip"), {m_levels[ClipStart], m_levels[ClipEnd]},
-                               region.ClipStartText(), region.ClipEndText(), this));
-    groups->addWidget(MixGroup(QStringLiteral("Destination"), QStringLiteral("Dest"), {m_levels[DestStart], m_levels[DestEnd]},
-                               region.DestStartText(), region.DestEndText(), this));
-    auto* preset = new QFormLayout;
-    preset->addRow(QStringLiteral("Preset:"), m_presets);
-    // Help has no action of its own.
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(preset);
-    layout->addWidget(buttons);
+    LayOutMixDialog(*this,
+                    MixGroup(QStringLiteral("Clipboard"), QStringLiteral("Clip"), {m_levels[ClipStart], m_levels[ClipEnd]}, region.ClipStartText(),
+                             region.ClipEndText(), this),
+                    MixGroup(QStringLiteral("Destination"), QStringLiteral("Dest"), {m_levels[DestStart], m_levels[DestEnd]},
+                             region.DestStartText(), region.DestEndText(), this),
+                    m_presets);
 }
 
 double CCrossfadeDlg::Gain(Level level) const { return m_levels[level]->Gain(); }

@@ -33,6 +33,23 @@ QGroupBox* MixGroup(const QString& title, const QString& prefix, const std::vect
     return group;
 }
 
+void LayOutMixDialog(QDialog& dialog, QGroupBox* clip, QGroupBox* dest, QComboBox* presets)
+{
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(clip);
+    groups->addWidget(dest);
+    auto* preset = new QFormLayout;
+    preset->addRow(QStringLiteral("Preset:"), presets);
+    // Help has no action of its own.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(groups);
+    layout->addLayout(preset);
+    layout->addWidget(buttons);
+}
+
 CMixDlg::CMixDlg(const MixRegion& region, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Mix"));
@@ -49,20 +66,9 @@ CMixDlg::CMixDlg(const MixRegion& region, QWidget* parent) : QDialog(parent)
         m_dest->SetPosition(MixPresets()[static_cast<size_t>(i)].destPos);
     });
 
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(MixGroup(QStringLiteral("Clipboard"), QStringLiteral("Clip"), {m_clip}, region.ClipStartText(), region.ClipEndText(), this));
-    groups->addWidget(
-        MixGroup(QStringLiteral("Destination"), QStringLiteral("Dest"), {m_dest}, region.DestStartText(), region.DestEndText(), this));
-    auto* preset = new QFormLayout;
-    preset->addRow(QStringLiteral("Preset:"), m_presets);
-    // Help has no action of its own.
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(preset);
-    layout->addWidget(buttons);
+    LayOutMixDialog(*this, MixGroup(QStringLiteral("Clipboard"), QStringLiteral("Clip"), {m_clip}, region.ClipStartText(), region.ClipEndText(), this),
+                    MixGroup(QStringLiteral("Destination"), QStringLiteral("Dest"), {m_dest}, region.DestStartText(), region.DestEndText(), this),
+                    m_presets);
 }
 
 double CMixDlg::ClipGain() const { return m_clip->Gain(); }

@@ -36,4 +36,7 @@ private:
 QGroupBox* MixGroup(const QString& title, const QString& prefix, const std::vector<CLevelSlider*>& sliders, const std::string& startText,
                     const std::string& endText, QWidget* parent);
 
+/// The rest of both dialogs below their groups: the "Preset:" list, then OK, Cancel and Help.
+void LayOutMixDialog(QDialog& dialog, QGroupBox* clip, QGroupBox* dest, QComboBox* presets);
+
 } // namespace velar

@@ -158,34 +158,34 @@ void CViewEditCommands::PasteNew()
     PasteIntoNewDocument(*app, ClipWave::Instance(), app->Titles().NextPaste());
 }
 
-void CViewEditCommands::Mix()
+template <typename Dialog, typename Apply>
+void CViewEditCommands::MixThrough(const Apply& apply)
 {
     if (!Prepare()) return;
     const ClipWave& store = ClipWave::Instance();
     const MixRegion region = MixRegionOf(m_view.GetSelStart(), m_view.GetSelEnd(), m_view.GetCursor(), store.GetFrameCount());
-    CMixDlg dialog(region, &m_view);
+    Dialog dialog(region, &m_view);
     if (dialog.exec() != QDialog::Accepted) return;
     {
         CEditScope scope(m_view.GetDocument(), kCopySampleLabel, m_view.GetSelStart(), m_view.GetSelEnd());
-        if (MixClipboard(scope.Sound(), store, dialog.ClipGain(), dialog.DestGain(), region.start, region.length)) scope.Edited();
+        if (apply(dialog, scope.Sound(), store, region)) scope.Edited();
     }
     if (m_view.HasSelection()) m_view.SetCursor(region.start);
 }
 
+void CViewEditCommands::Mix()
+{
+    MixThrough<CMixDlg>([](const CMixDlg& d, CDocSound& sound, const ClipWave& store, const MixRegion& r) {
+        return MixClipboard(sound, store, d.ClipGain(), d.DestGain(), r.start, r.length);
+    });
+}
+
 void CViewEditCommands::Crossfade()
 {
-    if (!Prepare()) return;
-    const ClipWave& store = ClipWave::Instance();
-    const MixRegion region = MixRegionOf(m_view.GetSelStart(), m_view.GetSelEnd(), m_view.GetCursor(), store.GetFrameCount());
-    CCrossfadeDlg dialog(region, &m_view);
-    if (dialog.exec() != QDialog::Accepted) return;
-    {
-        CEditScope scope(m_view.GetDocument(), kCopySampleLabel, m_view.GetSelStart(), m_view.GetSelEnd());
-        if (CrossfadeClipboard(scope.Sound(), store, dialog.Gain(CCrossfadeDlg::ClipStart), dialog.Gain(CCrossfadeDlg::ClipEnd),
-                               dialog.Gain(CCrossfadeDlg::DestStart), dialog.Gain(CCrossfadeDlg::DestEnd), region.start, region.length))
-            scope.Edited();
-    }
-    if (m_view.HasSelection()) m_view.SetCursor(region.start);
+    MixThrough<CCrossfadeDlg>([](const CCrossfadeDlg& d, CDocSound& sound, const ClipWave& store, const MixRegion& r) {
+        return CrossfadeClipboard(sound, store, d.Gain(CCrossfadeDlg::ClipStart), d.Gain(CCrossfadeDlg::ClipEnd), d.Gain(CCrossfadeDlg::DestStart),
+                                  d.Gain(CCrossfadeDlg::DestEnd), r.start, r.length);
+    });
 }
 
 void CViewEditCommands::Replicate()

@@ -37,6 +37,10 @@ private:
     bool Prepare();
     /// After Cut and Delete: the cursor at the old selection start, no selection.
     void FinishRemoval(int oldStart);
+    /// Mix and Crossfade: the clipboard's wave, the dialog on the region, then apply (dialog,
+    /// sound, store, region) inside one edit; with a selection the cursor goes to its start.
+    template <typename Dialog, typename Apply>
+    void MixThrough(const Apply& apply);
 
     CSoundView& m_view;
 };

@@ -440,20 +440,7 @@ void CSoundView::InvalidateView()
     Changed();
 }
 
-void CSoundView::OnSoundReplaced()
-{
-    const int frames = m_geo.Frames();
-    const int full = m_geo.Full();
-    SyncSound();
-    if (m_doc.Sound().GetChannels() != m_nLayoutChannels || m_geo.Full() != full) {
-        ComputeLayout();
-        RefitLevelAxis();
-    }
-    if (m_geo.Frames() != frames) RefitTimeAxis();
-    InvalidateView();
-}
-
-void CSoundView::OnSoundChanged()
+void CSoundView::FollowSound(bool keepZoom)
 {
     const int frames = m_geo.Frames();
     const int full = m_geo.Full();
@@ -463,8 +450,12 @@ void CSoundView::OnSoundChanged()
         RefitLevelAxis();
     }
     if (m_geo.Frames() != frames) {
-        m_geo.FollowLength(frames, WaveWidth());
-        SyncScrollBars();
+        if (keepZoom) {
+            m_geo.FollowLength(frames, WaveWidth());
+            SyncScrollBars();
+        } else {
+            RefitTimeAxis();
+        }
     }
     InvalidateView();
 }

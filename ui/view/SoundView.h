@@ -159,10 +159,10 @@ public:
     void RepaintView() override { InvalidateView(); }
     /// After the whole sound was replaced (undo, redo): the selection and the cursor are held
     /// inside the new length, an axis whose sound changed length or lanes is refitted.
-    void OnSoundReplaced();
+    void OnSoundReplaced() { FollowSound(false); }
     /// An edit changed the sound: selection and cursor are held inside it as for a replaced
     /// sound, but a new length keeps the zoom (see CViewGeometry::FollowLength).
-    void OnSoundChanged() override;
+    void OnSoundChanged() override { FollowSound(true); }
     /// The wave area as it is drawn now, rendered off screen.
     QImage RenderWaveArea() const;
 
@@ -204,6 +204,9 @@ protected:
 private:
     void ComputeLayout();
     void SyncScrollBars();
+    /// After the sound changed: selection and cursor held inside it, a new channel count or
+    /// depth laid out, a new length refitted or (keepZoom) followed at the same zoom.
+    void FollowSound(bool keepZoom);
     void SetStatusFormat(StatusFormat format);
     void SyncSound();
     void Changed();
