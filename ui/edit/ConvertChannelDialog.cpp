@@ -14,6 +14,7 @@ CConvertChannelDlg::CConvertChannelDlg(int storeChannels, QWidget* parent) : QDi
     setObjectName(QStringLiteral("ConvertChannelType"));
     // The template's caption with the channel type the wave becomes, appended directly.
     setWindowTitle(QStringLiteral("Convert Channel Type") + (mono ? QStringLiteral("Stereo") : QStringLiteral("Mono")));
+    setMinimumWidth(320); // room for the whole caption
     const QString texts[3] = {QStringLiteral("Left(&L)"), QStringLiteral("Right(&R)"), mono ? QStringLiteral("&Both") : QStringLiteral("&Mix")};
     const char* names[3] = {"Left", "Right", "BothOrMix"};
     auto* row = new QHBoxLayout;
