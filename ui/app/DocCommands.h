@@ -7,6 +7,7 @@
 namespace velar {
 
 class CChildFrame;
+class CClipboardContentsCommand;
 class CSound3DCommands;
 class CSoundDoc;
 
@@ -38,6 +39,7 @@ private:
     QString AskFileName(const QString& caption, const QString& proposed);
 
     CChildFrame& m_frame;
+    std::unique_ptr<CClipboardContentsCommand> m_clipboard;
     std::unique_ptr<CSound3DCommands> m_sound3d;
 };
 
