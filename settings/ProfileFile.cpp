@@ -32,16 +32,6 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
-    }
-    return true;
-}
-
 Line Classify(std::string text)
 {
     Line line;
@@ -90,7 +80,7 @@ bool Parse(const std::string& path, Document& doc)
 int FindSection(const Document& doc, const std::string& section)
 {
     for (size_t i = 0; i < doc.lines.size(); ++i)
-        if (doc.lines[i].kind == Line::Section && SameName(doc.lines[i].name, section)) return static_cast<int>(i);
+        if (doc.lines[i].kind == Line::Section && SameProfileName(doc.lines[i].name, section)) return static_cast<int>(i);
     return -1;
 }
 
@@ -106,7 +96,7 @@ int FindKey(const Document& doc, int header, const std::string& key)
 {
     const int end = SectionEnd(doc, header);
     for (int i = header + 1; i < end; ++i)
-        if (doc.lines[static_cast<size_t>(i)].kind == Line::Key && SameName(doc.lines[static_cast<size_t>(i)].name, key)) return i;
+        if (doc.lines[static_cast<size_t>(i)].kind == Line::Key && SameProfileName(doc.lines[static_cast<size_t>(i)].name, key)) return i;
     return -1;
 }
 
@@ -130,6 +120,16 @@ bool Store(const std::string& path, const Document& doc)
 }
 
 } // namespace
+
+bool SameProfileName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
+    }
+    return true;
+}
 
 int ProfileInt(const std::string& text)
 {
@@ -156,10 +156,10 @@ std::string ProfileFile::ReadString(const std::string& section, const std::strin
     const int k = FindKey(doc, header, key);
     if (k < 0) return fallback;
     std::string value = doc.lines[static_cast<size_t>(k)].value;
-    // Quotes around a whole value are not part of it, and the buffer readers use holds 255 bytes.
+    // Quotes around a whole value are not part of it. The value is whole: long lists (a path of
+    // many points) must not lose their end.
     if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\'')))
         value = value.substr(1, value.size() - 2);
-    if (value.size() > 255) value.resize(255);
     return value;
 }
 

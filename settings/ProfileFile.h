@@ -16,7 +16,7 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    /// The key's text, or fallback when the file, the section or the key is missing.
+    /// The key's whole text, or fallback when the file, the section or the key is missing.
     std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback = "") const;
     /// The integer reading of the key's text: leading blanks, an optional sign, decimal digits,
     /// stopping at the first other character. Missing, empty or digit-less texts read as 0.
@@ -42,6 +42,9 @@ public:
 private:
     std::string m_path;
 };
+
+/// Whether two section or key names are the same name: exactly, but without regard to ASCII case.
+bool SameProfileName(const std::string& a, const std::string& b);
 
 /// The integer reading of a text, as ReadInt does it.
 int ProfileInt(const std::string& text);

@@ -40,7 +40,8 @@ bool Render(ISpatialDocument& document, const std::string& title, bool applyToSo
         IProgressReporter& reporter = progress ? *progress : none;
         reporter.SetPercent(0);
         try {
-            loop(document.Sound(), range, result.Data(), reporter);
+            // A cancelled rendering hands nothing over: the sound and its preview stay as they were.
+            if (!loop(document.Sound(), range, result.Data(), reporter)) return false;
         } catch (const std::bad_alloc&) {
             ShowMessage(kNoMemoryText);
             return false;
@@ -102,7 +103,7 @@ bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& positio
 {
     return Render(document, title, applyToSound, playResult, progress,
                   [&](const CWaveBuffer& sound, const RenderRange& range, float* result, IProgressReporter& reporter) {
-                      RenderFixedBlocks(sound, range, position, result, reporter);
+                      return RenderFixedBlocks(sound, range, position, result, reporter);
                   });
 }
 
@@ -115,7 +116,7 @@ bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, cons
     }
     return Render(document, title, applyToSound, false, progress,
                   [&](const CWaveBuffer& sound, const RenderRange& range, float* result, IProgressReporter& reporter) {
-                      RenderMovingBlocks(sound, range, path, result, reporter);
+                      return RenderMovingBlocks(sound, range, path, result, reporter);
                   });
 }
 

@@ -50,9 +50,9 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
 void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
 
 /// Renders the document's selection from a fixed position and hands the result over, played
-/// when playResult is set. Shows title on the progress. A cancelled rendering still hands its
-/// partial result over. False only when nothing could be rendered (not enough memory, a
-/// selection too long), after a message.
+/// when playResult is set. Shows title on the progress. False when nothing was handed over:
+/// cancelled (the sound and its preview as they were), or nothing could be rendered (not
+/// enough memory, a selection too long), after a message.
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
                        bool playResult, IRenderProgressFactory& progress);
 

@@ -26,20 +26,9 @@ extern char** environ;
 namespace velar::test {
 namespace {
 
-/// Why the daemon is not there, or empty when it is.
-std::string ServerMissing()
-{
-    const char* status = std::getenv("VELAR_PULSE_STATUS");
-    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
-    std::ifstream in(status);
-    std::string line;
-    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
-    return line == "ok" ? std::string() : line;
-}
-
 #define REQUIRE_SOUND_SERVER()                                                                   \
     do {                                                                                         \
-        if (const std::string why = ServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")"); \
+        if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")"); \
     } while (0)
 
 

@@ -59,6 +59,16 @@ bool Available(bool present, const std::string& what)
     return present;
 }
 
+std::string SoundServerMissing()
+{
+    const char* status = std::getenv("VELAR_PULSE_STATUS");
+    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
+    std::ifstream in(status);
+    std::string line;
+    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
+    return line == "ok" ? std::string() : line;
+}
+
 std::string Quote(const std::string& s)
 {
     std::string out = "'";

@@ -88,6 +88,9 @@ bool InCi();
 /// records a failure of the running test (CI must not pass by skipping); elsewhere the test
 /// only skips. what names it for the user.
 bool Available(bool present, const std::string& what);
+/// Why the private PulseAudio daemon of tests/audio is not there, or empty when it is (its
+/// status file, named by $VELAR_PULSE_STATUS, reads "ok").
+std::string SoundServerMissing();
 /// Quotes a path for the shell.
 std::string Quote(const std::string& s);
 /// Runs a Python snippet with python3, passing arguments; the output is returned.

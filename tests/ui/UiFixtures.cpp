@@ -45,7 +45,7 @@ void ModalDriver::Expect(Answer answer) { m_answers.push_back(std::move(answer))
 void ModalDriver::Poll()
 {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || w == m_last) return;
+    if (!w || w == m_last || m_ignored.contains(w->objectName())) return;
     m_last = w;
     if (m_answers.empty()) {
         auto* box = qobject_cast<QMessageBox*>(w);

@@ -12,6 +12,7 @@
 namespace velar {
 
 class CChildFrame;
+class CClipboardBridge;
 class CMainFrame;
 class CMessageBoxSink;
 class CRecoveryKeeper;
@@ -77,6 +78,7 @@ private:
     void OnAbout();
 
     std::unique_ptr<CMessageBoxSink> m_pMessages;
+    std::unique_ptr<CClipboardBridge> m_pClipboard;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRecoveryKeeper> m_pRecovery;
     CDocumentList m_docs;
