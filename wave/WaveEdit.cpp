@@ -86,7 +86,7 @@ int CWaveBuffer::ReplaceFrames(int startFrame, int endFrame, int frames, const s
         else
             m_markers.ShiftMarkers(e, (e - s) - frames, 1);
     }
-    m_bModified = true;
+    SetModified(true);
     return s + frames;
 }
 
@@ -99,7 +99,7 @@ int CWaveBuffer::OverwriteFrames(int frame, const uint8_t* bytes, int frames)
     const int64_t align = m_format.blockAlign;
     std::memcpy(m_pData.get() + frame * align, bytes, static_cast<size_t>(n * align));
     m_pPeaks->UpdateBlocks(frame / CWavePeakCache::kBlockFrames, (frame + n - 1) / CWavePeakCache::kBlockFrames + 1);
-    m_bModified = true;
+    SetModified(true);
     return n;
 }
 
@@ -143,7 +143,7 @@ bool CWaveBuffer::MixFrames(int startFrame, int lengthFrames, const CWaveBuffer&
         f = next;
     }
     m_pPeaks->UpdateBlocks(static_cast<int>(newFrames / kBlock), static_cast<int>(newFrames / kBlock + 1));
-    m_bModified = true;
+    SetModified(true);
     return true;
 }
 

@@ -128,7 +128,7 @@ void EffectWrite(Session& session, const Step& step)
         CEditScope scope(session.Doc(), kCopySampleLabel);
         session.Doc().WriteFloatPairs(values, false, step.c % 2 ? static_cast<int>(count) : 0, false);
     }
-    model.undo.Record(m);
+    model.undo.Record(model.State());
     for (size_t i = 0; i < count; ++i)
         m.values[static_cast<size_t>(start) * m.channels + i] = Model::Stored(values[i], m.Lowest(), m.Highest());
     model.modified = true;
@@ -230,10 +230,7 @@ void Undo(Session& session, const Step&)
     CSoundDoc& doc = session.Doc();
     RunUndoCommand(doc.Undo(), doc.Sound(), doc.Switches().keepUndoSteps != 0);
     Model& model = session.State();
-    if (const ModelSound* shown = model.undo.Undo(model.sound)) {
-        model.sound = *shown;
-        model.modified = true;
-    }
+    if (const ModelState* shown = model.undo.Undo(model.State())) model.Show(ModelState(*shown));
 }
 
 void Redo(Session& session, const Step&)
@@ -241,10 +238,7 @@ void Redo(Session& session, const Step&)
     CSoundDoc& doc = session.Doc();
     RunRedoCommand(doc.Undo(), doc.Switches().keepUndoSteps != 0);
     Model& model = session.State();
-    if (const ModelSound* shown = model.undo.Redo()) {
-        model.sound = *shown;
-        model.modified = true;
-    }
+    if (const ModelState* shown = model.undo.Redo()) model.Show(ModelState(*shown));
 }
 
 // Save in one of the formats; what was written must load back as the model says, and now and

@@ -9,7 +9,7 @@
 
 namespace velar::soak {
 
-void ModelUndo::Record(const ModelSound& present)
+void ModelUndo::Record(const ModelState& present)
 {
     int shown = position;
     if (static_cast<int>(records.size()) >= kDepth) {
@@ -37,7 +37,7 @@ void ModelUndo::Abandon()
     }
 }
 
-const ModelSound* ModelUndo::Undo(const ModelSound& present)
+const ModelState* ModelUndo::Undo(const ModelState& present)
 {
     if (records.empty()) return nullptr;
     if (position == 0) {
@@ -50,7 +50,7 @@ const ModelSound* ModelUndo::Undo(const ModelSound& present)
     return &records[static_cast<size_t>(position - 1)];
 }
 
-const ModelSound* ModelUndo::Redo()
+const ModelState* ModelUndo::Redo()
 {
     if (!CanRedo()) return nullptr;
     ++position;

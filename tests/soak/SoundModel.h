@@ -30,29 +30,44 @@ struct ModelMarker {
     uint32_t frame = 0;
     std::string text;
     uint32_t length = 0;
+    bool operator==(const ModelMarker&) const = default;
+};
+
+/// What an undo step holds: the sound and the markers that mark its audio.
+struct ModelState {
+    ModelSound sound;
+    std::vector<ModelMarker> markers;
 };
 
 /// The whole-sound undo store: at most depth snapshots, oldest first, and a position among them
 /// (0: the sound shows a state no record holds; p: it shows record p).
 struct ModelUndo {
     static constexpr int kDepth = 6;
-    std::vector<ModelSound> records;
+    std::vector<ModelState> records;
     int position = 0;
 
     /// An edit's step: the oldest goes when full, then the shown record and all after it.
-    void Record(const ModelSound& present);
+    void Record(const ModelState& present);
     /// An edit that recorded its step and then changed nothing: the step goes, the records it
     /// set aside come back; only what a full store had to let go of stays gone.
     void Abandon();
     /// Returns the sound to show, or nullptr when nothing changes.
-    const ModelSound* Undo(const ModelSound& present);
-    const ModelSound* Redo();
+    const ModelState* Undo(const ModelState& present);
+    const ModelState* Redo();
     bool CanUndo() const { return (position == 0 && !records.empty()) || position > 1; }
     bool CanRedo() const { return position != 0 && position < static_cast<int>(records.size()); }
 };
 
 struct Model {
     ModelSound sound;
+    ModelState State() const { return {sound, markers}; }
+    /// Undo and redo put back the sound and its markers; marker numbers go on counting up.
+    void Show(const ModelState& state)
+    {
+        sound = state.sound;
+        markers = state.markers;
+        modified = true;
+    }
     std::vector<ModelMarker> markers;
     uint32_t lastMarkerNumber = 0; ///< every marker ever appended, as the marker list counts
     bool modified = false;
