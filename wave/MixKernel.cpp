@@ -31,8 +31,8 @@ inline void Store(uint8_t& b, double v) { b = static_cast<uint8_t>(static_cast<i
 struct Le16 {
     uint8_t b[2];
 };
-inline double ValueOf(Le16 s) { return static_cast<int16_t>(ReadLE16(s.b)); }
-inline void Store(Le16& s, double v) { WriteLE16(s.b, static_cast<uint16_t>(static_cast<int16_t>(Held(v, -32768.0, 32767.0)))); }
+[[maybe_unused]] inline double ValueOf(Le16 s) { return static_cast<int16_t>(ReadLE16(s.b)); }
+[[maybe_unused]] inline void Store(Le16& s, double v) { WriteLE16(s.b, static_cast<uint16_t>(static_cast<int16_t>(Held(v, -32768.0, 32767.0)))); }
 using Sample16 = std::conditional_t<std::endian::native == std::endian::little, int16_t, Le16>;
 
 // One run of sample indices from … to − 1. What takes part is fixed per run so the loop

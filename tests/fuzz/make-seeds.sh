@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Small seed inputs for every harness, made by the peers the readers must agree with (sox and
 # Python's wave, aifc and sunau modules) and by hand where a peer writes nothing of the kind.
-#   make-seeds.sh DIR   fills DIR/<harness>/ (wav_read, aiff_read, au_read, sound_roundtrip, ini)
+#   make-seeds.sh DIR   fills DIR/<harness>/ (one folder per harness)
 set -euo pipefail
 out=${1:?usage: make-seeds.sh DIR}
 for tool in sox python3; do
   command -v "$tool" >/dev/null || { echo "make-seeds.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
-mkdir -p "$out"/{wav_read,aiff_read,au_read,sound_roundtrip,ini}
+mkdir -p "$out"/{wav_read,aiff_read,au_read,sound_roundtrip,ini,clipboard_image}
 
 # sox: a short tone in every layout each format holds.
 for c in 1 2; do
@@ -53,6 +53,8 @@ seeds = {
 }
 for name, image in seeds.items():
     open(f'{out}/wav_read/{name}', 'wb').write(image)
+    # What other programs offer as audio/wav is the same kind of image.
+    open(f'{out}/clipboard_image/{name}', 'wb').write(image)
 
 for ch, width in [(1, 1), (2, 2)]:
     w = wave.open(f'{out}/wav_read/python-{ch}-{width}.wav', 'wb')
