@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "document/ClipPaste.h"
+#include "document/ClipWave.h"
 #include "document/DocumentView.h"
 #include "document/SoundDoc.h"
 #include "tests/soak/SoundModel.h"
+#include "tests/support/MemoryClipboard.h"
 
 namespace velar::soak {
 
@@ -37,6 +40,17 @@ const std::vector<StepKind>& StepKinds();
 /// "name:a,b,c,d" and back; false for text that names no kind.
 std::string StepText(const Step& step);
 bool ParseStep(const std::string& text, Step& step);
+
+/// The answers a paste asks for: OK to a format that differs, and a channel mode.
+struct SoakQuestions final : IPasteQuestions {
+    int mode = 2;
+    bool ConfirmFormat() override { return true; }
+    bool ChooseChannelMode(int, int& chosen) override
+    {
+        chosen = mode;
+        return true;
+    }
+};
 
 /// The selection the document's operations read.
 struct SoakView final : IDocumentView {
@@ -67,9 +81,15 @@ public:
     void Select(uint32_t a, uint32_t b);
     /// A failure the step itself saw (a save that failed, a file that did not open).
     void Fail(const std::string& what) { m_failure = what; }
+    /// The clipboard store of the run (the editor's is process-wide) and the paste's answers.
+    ClipWave& Store() { return m_store; }
+    SoakQuestions& Questions() { return m_questions; }
 
 private:
     std::string m_folder;
+    test::MemoryClipboard m_clipboard;
+    ClipWave m_store;
+    SoakQuestions m_questions;
     std::unique_ptr<CSoundDoc> m_doc;
     SoakView m_view;
     Model m_model;

@@ -9,6 +9,7 @@
 #include "document/UndoManager.h"
 #include "tests/soak/SoakSession.h"
 #include "tests/support/SoundCompare.h"
+#include "document/WaveClipboard.h"
 #include "wave/SoundFile.h"
 
 namespace velar::soak {
@@ -70,7 +71,11 @@ void OpenInto(Session& session, const std::string& path)
 void FreshSound(Session& session, const Step& step)
 {
     Model& model = session.State();
-    model = {};
+    // The clipboard outlives the documents.
+    Model fresh;
+    fresh.hasClip = model.hasClip;
+    fresh.clip = model.clip;
+    model = std::move(fresh);
     ModelSound& m = model.sound;
     m.channels = 1 + static_cast<int>(step.a % 2);
     m.bits = (step.a >> 1) % 2 ? 16 : 8;
@@ -257,6 +262,122 @@ void Save(Session& session, const Step& step)
     if (!difference.empty()) session.Fail("the saved file holds another sound: " + difference);
 }
 
+// --- editing through the clipboard, as the view's commands do it --------------------------------
+
+// The selection the commands read; false when it is empty (they then do nothing).
+bool Selection(Session& session, const Step& step, int& start, int& end)
+{
+    session.Select(step.a, step.b);
+    start = session.View().start;
+    end = session.View().end;
+    return start < end;
+}
+
+void CopyToModelClip(Model& model, int start, int end)
+{
+    const ModelSound& m = model.sound;
+    model.hasClip = true;
+    model.clip = {m.channels, m.bits, m.rate,
+                  std::vector<int>(m.values.begin() + static_cast<ptrdiff_t>(start) * m.channels, m.values.begin() + static_cast<ptrdiff_t>(end) * m.channels)};
+}
+
+void Copy(Session& session, const Step& step)
+{
+    int s = 0, e = 0;
+    if (!Selection(session, step, s, e)) return;
+    if (!CopyRangeToClipboard(session.Doc().Sound(), s, e)) return session.Fail("the copy did not reach the clipboard");
+    CopyToModelClip(session.State(), s, e);
+}
+
+// Cut and Delete: the selection goes in an undo step of its own ("Source Sample").
+void Remove(Session& session, const Step& step, bool toClipboard)
+{
+    int s = 0, e = 0;
+    if (!Selection(session, step, s, e)) return;
+    Model& model = session.State();
+    if (toClipboard) {
+        if (!CopyRangeToClipboard(session.Doc().Sound(), s, e)) return session.Fail("the cut did not reach the clipboard");
+        CopyToModelClip(model, s, e);
+    }
+    {
+        CEditScope scope(session.Doc(), kSourceSampleLabel, s, e);
+        if (scope.Sound().DeleteRange(s, e)) scope.Edited();
+    }
+    model.undo.Record(model.State());
+    model.Replace(s, e, {});
+}
+
+void Cut(Session& session, const Step& step) { Remove(session, step, true); }
+void Delete(Session& session, const Step& step) { Remove(session, step, false); }
+
+// What the paste brings: the clip in the sound's rate, bits and channels.
+bool PreparedClip(Session& session, const Step& step, ModelSound& clip)
+{
+    Model& model = session.State();
+    session.Questions().mode = static_cast<int>(step.c % 3);
+    const bool ready = PrepareClipboardPaste(session.Store(), session.Doc().Sound(), session.Questions());
+    if (!model.hasClip) {
+        if (ready) session.Fail("an empty clipboard gave something to paste");
+        return false;
+    }
+    if (!ready) {
+        session.Fail("the clipboard's wave did not come ready to paste");
+        return false;
+    }
+    clip = model.clip;
+    clip.rate = model.sound.rate;
+    Model::ConvertBits(clip, model.sound.bits);
+    Model::ConvertChannels(clip, model.sound.channels, session.Questions().mode);
+    return true;
+}
+
+// Paste: the clip replaces the selection in one step, or goes in at the cursor.
+void Paste(Session& session, const Step& step)
+{
+    ModelSound clip;
+    if (!PreparedClip(session, step, clip)) return;
+    Model& model = session.State();
+    int s = 0, e = 0;
+    const bool selection = Selection(session, step, s, e);
+    const int at = selection ? s : static_cast<int>(step.d % static_cast<uint32_t>(model.sound.Frames() + 1));
+    int end = -1;
+    {
+        CEditScope scope(session.Doc(), kCopySampleLabel, s, e);
+        end = selection ? ReplaceWithClipboard(scope.Sound(), session.Store(), s, e, 1) : InsertClipboard(scope.Sound(), session.Store(), at, 0);
+        if (end >= 0) scope.Edited();
+    }
+    if (end < 0) return session.Fail("a paste that fits was refused");
+    model.undo.Record(model.State());
+    model.Replace(at, selection ? e : at, clip.values);
+}
+
+// Mix: the clip added in from the selection (or the cursor) with the dialog's constant gains.
+void Mix(Session& session, const Step& step)
+{
+    ModelSound clip;
+    if (!PreparedClip(session, step, clip)) return;
+    Model& model = session.State();
+    constexpr double kGains[] = {0.0, 0.25, 0.5, 0.7, 1.0, 1.5, 2.0};
+    const double clipGain = kGains[step.d % std::size(kGains)], soundGain = kGains[(step.d >> 8) % std::size(kGains)];
+    int s = 0, e = 0;
+    const bool selection = Selection(session, step, s, e);
+    const int start = selection ? s : static_cast<int>((step.d >> 16) % static_cast<uint32_t>(model.sound.Frames() + 1));
+    const int length = selection ? e - s : 0;
+    bool mixed = false;
+    {
+        CEditScope scope(session.Doc(), kCopySampleLabel, s, e);
+        mixed = MixClipboard(scope.Sound(), session.Store(), clipGain, soundGain, start, length);
+        if (mixed) scope.Edited();
+    }
+    const ModelState before = model.State();
+    std::swap(model.clip, clip); // the model mixes the prepared clip
+    const bool modelled = model.Mix(start, length != 0 ? length : model.clip.Frames(), clipGain, soundGain);
+    std::swap(model.clip, clip);
+    if (modelled != mixed) return session.Fail(mixed ? "a mix the model refuses went through" : "a mix the model takes was refused");
+    if (mixed) model.undo.Record(before);
+    else model.undo.Abandon();
+}
+
 } // namespace
 
 const std::vector<StepKind>& StepKinds()
@@ -276,6 +397,11 @@ const std::vector<StepKind>& StepKinds()
         {"undo", 14, Undo},
         {"redo", 9, Redo},
         {"save", 5, Save},
+        {"copy", 5, Copy},
+        {"cut", 4, Cut},
+        {"delete", 4, Delete},
+        {"paste", 7, Paste},
+        {"mix", 4, Mix},
     };
     return kinds;
 }

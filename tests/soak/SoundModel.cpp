@@ -64,7 +64,7 @@ int Model::Stored(float v, int lowest, int highest)
     return static_cast<int>(std::clamp(t, static_cast<double>(lowest), static_cast<double>(highest)));
 }
 
-void Model::ConvertBits(int bits)
+void Model::ConvertBits(ModelSound& sound, int bits)
 {
     if (bits == sound.bits) return;
     // The value keeps its sign and is scaled by 256; 16 → 8 shifts arithmetically.
@@ -72,7 +72,7 @@ void Model::ConvertBits(int bits)
     sound.bits = bits;
 }
 
-void Model::ConvertChannels(int channels, int mode)
+void Model::ConvertChannels(ModelSound& sound, int channels, int mode)
 {
     if (channels == sound.channels) return;
     const int frames = sound.Frames();
@@ -97,6 +97,45 @@ void Model::ConvertChannels(int channels, int mode)
 }
 
 void Model::SetRate(int rate) { sound.rate = rate; }
+
+void Model::Replace(int start, int end, const std::vector<int>& values)
+{
+    const int ch = sound.channels;
+    const int frames = static_cast<int>(values.size()) / ch;
+    sound.values.erase(sound.values.begin() + static_cast<ptrdiff_t>(start) * ch, sound.values.begin() + static_cast<ptrdiff_t>(end) * ch);
+    sound.values.insert(sound.values.begin() + static_cast<ptrdiff_t>(start) * ch, values.begin(), values.end());
+    if (start == end) {
+        for (ModelMarker& m : markers)
+            if (static_cast<int64_t>(m.frame) >= start) m.frame += static_cast<uint32_t>(frames);
+    } else {
+        std::erase_if(markers, [&](const ModelMarker& m) { return start <= static_cast<int64_t>(m.frame) && m.frame <= static_cast<uint32_t>(end); });
+        for (ModelMarker& m : markers)
+            if (static_cast<int64_t>(m.frame) >= end)
+                m.frame = static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(m.frame) + frames - (end - start)));
+    }
+    modified = true;
+}
+
+bool Model::Mix(int start, int length, double clipGain, double soundGain)
+{
+    const int ch = sound.channels;
+    const int64_t frames = sound.Frames(), clipFrames = clip.Frames();
+    if (frames == 0 || length <= 0 || clipFrames == 0) return false;
+    start = std::clamp<int>(start, 0, static_cast<int>(frames));
+    const int64_t soundLeft = frames - start;
+    const int64_t region = std::min<int64_t>(length, std::max(soundLeft, clipFrames));
+    if (start + region > frames) sound.values.resize(static_cast<size_t>(start + region) * ch, 0);
+    const int64_t n = region * ch, both = std::min(soundLeft, clipFrames) * ch, soundOnly = soundLeft * ch;
+    for (int64_t i = 0; i < n; ++i) {
+        int& out = sound.values[static_cast<size_t>(start * ch + i)];
+        const double a = i < clipFrames * ch ? clip.values[static_cast<size_t>(i)] * clipGain : 0.0;
+        const double b = i < soundOnly ? out * soundGain : 0.0;
+        const double v = i < both ? a + b : i < soundOnly ? b : a;
+        out = static_cast<int>(std::clamp(v, static_cast<double>(sound.Lowest()), static_cast<double>(sound.Highest())));
+    }
+    modified = true;
+    return true;
+}
 
 uint32_t Model::AddMarker(uint32_t frame, const std::string& text, uint32_t length)
 {

@@ -73,12 +73,27 @@ struct Model {
     bool modified = false;
     ModelUndo undo;
 
+    /// What the clipboard holds, when anything was copied.
+    bool hasClip = false;
+    ModelSound clip;
+
     // --- the operations, by their promises ---------------------------------------------------
     /// What a float stores as: truncated toward zero, held to the range, NaN silent.
     static int Stored(float v, int lowest, int highest);
-    void ConvertBits(int bits);
-    void ConvertChannels(int channels, int mode);
+    /// 8 ↔ 16 bits and mono ↔ stereo (mode 0 left, 1 right, 2 both or the mix) of a sound or the clip.
+    static void ConvertBits(ModelSound& s, int bits);
+    static void ConvertChannels(ModelSound& s, int channels, int mode);
+    void ConvertBits(int bits) { ConvertBits(sound, bits); }
+    void ConvertChannels(int channels, int mode) { ConvertChannels(sound, channels, mode); }
     void SetRate(int rate);
+    /// Frames start … end − 1 give way to frames (a copy of the clip's): markers inside the range
+    /// and at both its ends go, those after it move by the change in length; with an empty range
+    /// the markers at or after start move on.
+    void Replace(int start, int end, const std::vector<int>& values);
+    /// The clip's samples mixed in from start with constant gains, as the mix promises: where
+    /// both have samples clip × clipGain + sound × soundGain, then whichever is left with its
+    /// own gain; the sound grows when the clip runs past its end.
+    bool Mix(int start, int length, double clipGain, double soundGain);
     uint32_t AddMarker(uint32_t frame, const std::string& text, uint32_t length);
     bool MoveMarker(uint32_t number, uint32_t frame, const std::string& text, uint32_t length);
     bool RemoveMarker(uint32_t number);
