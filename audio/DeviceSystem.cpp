@@ -16,6 +16,8 @@ IWaveDeviceSystem* g_installed = nullptr;
 std::shared_ptr<IWaveDeviceSystem> g_chosen;
 // Owns what it found, so that a probe nobody asked for is freed at exit.
 std::shared_future<std::shared_ptr<IWaveDeviceSystem>> g_probe;
+// Apart from g_mutex, which WaveDeviceSystem holds while it waits for the probe that sets them.
+std::mutex g_textMutex;
 std::string g_fallbackNotice;
 std::string g_advice = "in the preferences (Wave page)";
 
@@ -26,7 +28,7 @@ std::unique_ptr<IWaveDeviceSystem> Choose()
     }
     auto pulse = std::make_unique<CPulseDeviceSystem>();
     if (pulse->Connect()) return pulse;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_textMutex);
     g_fallbackNotice = "no sound server answered at " + CPulseDeviceSystem::ServerAddress() + "; using PortAudio";
     return std::make_unique<CPortAudioDeviceSystem>();
 }
@@ -58,19 +60,19 @@ IWaveDeviceSystem& WaveDeviceSystem()
 
 std::string TakeDeviceFallbackNotice()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_textMutex);
     return std::exchange(g_fallbackNotice, std::string());
 }
 
 void SetDeviceChoiceAdvice(std::string advice)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_textMutex);
     g_advice = std::move(advice);
 }
 
 std::string DeviceChoiceAdvice()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_textMutex);
     return g_advice;
 }
 

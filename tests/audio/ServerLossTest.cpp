@@ -113,5 +113,25 @@ INSTANTIATE_TEST_SUITE_P(Audio, ServerLossTest,
                                            Case{"PlaybackPortAudio", "portaudio", false}, Case{"PlaybackPulse", "pulse", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without a sound server the tool falls back to PortAudio, says so once, and points at its own
+// device list, not at the editor's preferences.
+TEST(NoSoundServer, TheToolSaysOnceThatItUsesPortAudioAndNamesItsDeviceList)
+{
+    TempDir dir;
+    CWaveBuffer tone;
+    MakeTone(tone, 1, 16, 8000, 0.2, 440.0, 0.5);
+    ASSERT_TRUE(tone.Save(dir / "tone.wav"));
+    const std::string server = "unix:" + dir / "no-server";
+    const ToolResult r = RunCommand("PULSE_SERVER=" + Quote(server) + " " + Quote(VelarTool()) + " play " + Quote(dir / "tone.wav") +
+                                    " --device 99");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string notice = "no sound server answered at " + server + "; using PortAudio";
+    const size_t first = r.output.find(notice);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(notice, first + 1), std::string::npos) << "said more than once:\n" << r.output;
+    EXPECT_NE(r.output.find("with velar devices"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("preferences"), std::string::npos) << r.output;
+}
+
 } // namespace
 } // namespace velar::test
