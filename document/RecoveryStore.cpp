@@ -192,6 +192,11 @@ bool CRecoveryStore::Open()
     m_session = folder.string();
     m_lock = fd;
     m_worker = std::make_unique<Worker>();
+    // Sessions that ended with nothing unsaved leave only their folder.
+    for (const auto& session : fs::directory_iterator(m_area, ec))
+        if (session.is_directory() && session.path() != folder && session.path().filename().string().rfind(kSessionPrefix, 0) == 0 &&
+            SessionEnded(session.path()))
+            RemoveIfEmpty(session.path());
     return true;
 }
 

@@ -44,7 +44,7 @@ public:
     CRecoveryStore& operator=(const CRecoveryStore&) = delete;
 
     /// Makes the session folder and takes its lock; false when the area cannot be written
-    /// (the store then keeps nothing).
+    /// (the store then keeps nothing). Folders of ended sessions that hold nothing go.
     bool Open();
     bool IsOpen() const { return m_lock >= 0; }
     const std::string& SessionFolder() const { return m_session; }

@@ -155,6 +155,22 @@ TEST_F(RecoveryStoreTest, ARunningSessionIsLeftAloneAndACleanExitLeavesNothing)
     EXPECT_TRUE(fs::is_empty(RecoveryArea()));
 }
 
+TEST_F(RecoveryStoreTest, DiscardingWhatWasLeftBehindRemovesItAndItsSession)
+{
+    auto doc = EditedDocument(1000);
+    Settle({doc.get()});
+    const auto left = CrashAndLook();
+    ASSERT_EQ(left.size(), 1u);
+    const fs::path session = fs::path(left[0].file).parent_path();
+    store->Discard(left[0]);
+    EXPECT_FALSE(fs::exists(session));
+    EXPECT_TRUE(store->FindLeftBehind().empty());
+    // A session that ended with nothing unsaved leaves nothing at the next start either.
+    store.reset();
+    store = MakeStore();
+    EXPECT_EQ(std::distance(fs::directory_iterator(RecoveryArea()), fs::directory_iterator()), 1);
+}
+
 TEST_F(RecoveryStoreTest, ARecordingStreamsAsItComesAndWhatCameBeforeACrashIsOffered)
 {
     CVirtualDeviceSystem devices;
