@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +43,13 @@ AtomicFileWriter::AtomicFileWriter(std::string targetPath) : m_target(ResolveTar
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
+void AtomicFileWriter::Fail(int error)
+{
+    if (m_reason.empty() && error != 0) m_reason = std::strerror(error);
+}
+
+void AtomicFileWriter::NoteFailure() { Fail(errno ? errno : EIO); }
+
 bool AtomicFileWriter::Open()
 {
     Abandon();
@@ -50,10 +58,14 @@ bool AtomicFileWriter::Open()
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     std::string templ = FolderOf(m_target) + "/." + base + ".XXXXXX";
     const int fd = mkstemp(templ.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        Fail(errno);
+        return false;
+    }
     m_temp = templ;
     m_file = fdopen(fd, "w+b");
     if (!m_file) {
+        Fail(errno);
         close(fd);
         unlink(m_temp.c_str());
         m_temp.clear();
@@ -65,13 +77,17 @@ bool AtomicFileWriter::Open()
 bool AtomicFileWriter::Commit()
 {
     if (!m_file) return false;
-    bool ok = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+    auto step = [this](bool done) {
+        if (!done) Fail(errno);
+        return done;
+    };
+    bool ok = step(std::fflush(m_file) == 0) && step(fsync(fileno(m_file)) == 0);
     struct stat st {};
     const mode_t mode = stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    ok = ok && fchmod(fileno(m_file), mode) == 0;
-    ok = (std::fclose(m_file) == 0) && ok;
+    ok = ok && step(fchmod(fileno(m_file), mode) == 0);
+    ok = step(std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
-    ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    ok = ok && step(std::rename(m_temp.c_str(), m_target.c_str()) == 0);
     if (!ok) {
         unlink(m_temp.c_str());
     }

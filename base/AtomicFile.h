@@ -24,10 +24,18 @@ public:
     bool Commit();
     /// Drops the temporary file now.
     void Abandon();
+    /// The system's reason of the first failure ("No space left on device"); empty while
+    /// nothing failed.
+    const std::string& Reason() const { return m_reason; }
+    /// Keeps errno's text as the reason, for a failed write through File().
+    void NoteFailure();
 
 private:
+    void Fail(int error);
+
     std::string m_target;
     std::string m_temp;
+    std::string m_reason;
     std::FILE* m_file = nullptr;
 };
 

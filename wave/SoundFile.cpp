@@ -2,16 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "base/MessageSink.h"
 #include "base/StatusProgress.h"
+#include "base/TextFormat.h"
 #include "wave/AiffFile.h"
 #include "wave/AuFile.h"
+#include "wave/SampleCoding.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
+
+bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize)
+{
+    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
+    if (claimed <= have) return true;
+    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
+    // keeps small files loadable that lost all their samples. Beyond that the size is taken
+    // for damage, so that a few bytes can never claim a huge block.
+    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)), kMissingFloor);
+    return claimed - have <= allowance;
+}
+
+size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncoding& encoding, int inChannels, CWaveBuffer& sound)
+{
+    const size_t inFrame = static_cast<size_t>(encoding.bytes) * static_cast<size_t>(inChannels);
+    const size_t outFrame = static_cast<size_t>(sound.GetBlockAlign());
+    const size_t frames = static_cast<size_t>(sound.GetFrameCount());
+    const size_t present = std::min<uint64_t>(presentBytes / inFrame, frames);
+    uint8_t* out = sound.GetData();
+    IStatusProgress& progress = StatusProgress();
+    // Runs of about 256 KB stay in the cache between the read and the decoding.
+    const size_t run = std::max<size_t>(1, (size_t{256} << 10) / inFrame);
+    std::vector<uint8_t> piece(run * inFrame);
+    size_t done = 0;
+    int shown = -1;
+    while (done < present) {
+        const size_t want = std::min(run, present - done);
+        const size_t got = std::fread(piece.data(), 1, want * inFrame, file) / inFrame;
+        DecodeSamples(piece.data(), got, encoding, inChannels, sound.GetChannels(), out + done * outFrame);
+        done += got;
+        const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(present)));
+        if (percent != shown) progress.SetPos(shown = percent);
+        if (got < want) break;
+    }
+    std::memset(out + done * outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - done) * outFrame);
+    return done;
+}
 
 CSoundFile::CSoundFile() = default;
 
@@ -81,6 +122,7 @@ bool CSoundFile::BeginWrite(const std::string& path, CWaveBuffer& sound, const c
     sound.SetPathName(path);
     if (!OpenWrite(path)) {
         sound.SetError("File Open Failure.");
+        sound.SetErrorReason(m_writeFailure);
         return false;
     }
     const int bits = sound.GetBitsPerSample();
@@ -108,13 +150,10 @@ void CSoundFile::Warn(const CWaveBuffer* sound, const std::string& text)
 bool CSoundFile::OpenRead(const std::string& path)
 {
     CloseRead();
-    struct stat st {};
-    m_in = std::fopen(path.c_str(), "rb");
+    m_in = OpenRegularFile(path, m_openFailure);
     if (!m_in) return false;
-    if (fstat(fileno(m_in), &st) != 0 || !S_ISREG(st.st_mode)) {
-        CloseRead();
-        return false;
-    }
+    struct stat st {};
+    fstat(fileno(m_in), &st);
     m_fileSize = st.st_size;
     std::setvbuf(m_in, nullptr, _IOFBF, 4096);
     return true;
@@ -180,6 +219,12 @@ size_t CSoundFile::ReadSampleBytes(uint8_t* out, size_t n)
     return done;
 }
 
+int64_t CSoundFile::Tell() const { return m_in ? ftello(m_in) : 0; }
+
+bool CSoundFile::SeekTo(int64_t offset) { return m_in && offset >= 0 && offset <= m_fileSize && fseeko(m_in, offset, SEEK_SET) == 0; }
+
+std::string CSoundFile::WriteFailure() const { return m_out && !m_out->Reason().empty() ? m_out->Reason() : m_writeFailure; }
+
 int64_t CSoundFile::Remaining() const
 {
     if (!m_in) return 0;
@@ -187,16 +232,6 @@ int64_t CSoundFile::Remaining() const
     return pos < 0 ? 0 : std::max<int64_t>(0, m_fileSize - pos);
 }
 
-bool CSoundFile::PlausibleDataSize(uint64_t claimed, int64_t present) const
-{
-    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
-    if (claimed <= have) return true;
-    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
-    // keeps small files loadable that lost all their samples. Beyond that the size is taken
-    // for damage, so that a few bytes can never claim a huge block.
-    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(m_fileSize), kMissingFloor);
-    return claimed - have <= allowance;
-}
 
 bool CSoundFile::OpenWrite(const std::string& path)
 {
@@ -204,6 +239,7 @@ bool CSoundFile::OpenWrite(const std::string& path)
     m_out = std::make_unique<AtomicFileWriter>(path);
     m_writeOk = m_out->Open();
     if (!m_writeOk) {
+        m_writeFailure = m_out->Reason();
         m_out.reset();
         return false;
     }
@@ -214,7 +250,10 @@ bool CSoundFile::OpenWrite(const std::string& path)
 bool CSoundFile::WriteBytes(const void* p, size_t n)
 {
     if (!m_out || !m_writeOk) return false;
-    if (n && std::fwrite(p, 1, n, m_out->File()) != n) m_writeOk = false;
+    if (n && std::fwrite(p, 1, n, m_out->File()) != n) {
+        m_writeOk = false;
+        m_out->NoteFailure();
+    }
     return m_writeOk;
 }
 
@@ -242,6 +281,7 @@ bool CSoundFile::WriteExtended(long double v)
 bool CSoundFile::CommitWrite()
 {
     const bool ok = m_out && m_writeOk && m_out->Commit();
+    if (m_out) m_writeFailure = m_out->Reason();
     m_out.reset();
     return ok;
 }
@@ -267,7 +307,7 @@ void ForgetAuOrigin(CWaveBuffer& sound)
 
 bool ReadWav(const std::string& path, CWaveBuffer& sound)
 {
-    if (!sound.Probe(path) || !sound.Load(path)) return false;
+    if (!sound.Load(path)) return false;
     ForgetAuOrigin(sound);
     return true;
 }
@@ -281,11 +321,19 @@ std::string WavFormatName(const std::string& path)
 }
 
 bool ReadAu(const std::string& path, CWaveBuffer& sound) { return CAuFile().Read(path, sound, true); }
-bool WriteAu(const std::string& path, CWaveBuffer& sound, bool) { return CAuFile().Write(path, sound); }
+bool WriteAu(const std::string& path, CWaveBuffer& sound, bool saveMarkers)
+{
+    if (!CAuFile().Write(path, sound)) return false;
+    const int markers = sound.Markers().Count();
+    if (saveMarkers && markers > 0)
+        sound.SetSaveNote(Format("AU files have no place for markers: the %d marker%s %s not saved.", markers, markers == 1 ? "" : "s",
+                                 markers == 1 ? "was" : "were"));
+    return true;
+}
 std::string AuFormatName(const std::string& path) { return CAuFile().GetFormatName(path); }
 
 bool ReadAiff(const std::string& path, CWaveBuffer& sound) { return CAiffFile().Read(path, sound); }
-bool WriteAiff(const std::string& path, CWaveBuffer& sound, bool) { return CAiffFile().Write(path, sound); }
+bool WriteAiff(const std::string& path, CWaveBuffer& sound, bool saveMarkers) { return CAiffFile().Write(path, sound, saveMarkers); }
 std::string AiffFormatName(const std::string& path) { return CAiffFile().GetFormatName(path); }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -297,7 +345,7 @@ const std::vector<SoundFileFormat>& SoundFileFormats()
     static const std::vector<SoundFileFormat> formats = {
         {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFormatName},
         {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName},
-        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF"}, ReadAiff, WriteAiff, AiffFormatName},
+        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF", ".AIFC"}, ReadAiff, WriteAiff, AiffFormatName},
     };
     return formats;
 }

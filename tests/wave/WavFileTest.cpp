@@ -219,25 +219,78 @@ TEST(WavFile, NotAWaveFileFailsQuietly)
     EXPECT_EQ(s.GetError(), "File Open Failure.");
 }
 
-TEST(WavFile, CueWithoutLabelsReportsAndKeepsTheMarkers)
+TEST(WavFile, CuePointsWithoutALabelListAreValid)
 {
+    // The frame is the sample offset (into "data", from its start); dwPosition is the play
+    // order, often 0. A point into another chunk keeps its position.
     TempDir dir;
+    struct Point {
+        uint32_t number, position;
+        const char* chunk;
+        uint32_t chunkStart, sampleOffset, frame;
+    };
+    const Point points[] = {{5, 0, "data", 0, 50, 50}, {7, 70, "data", 0, 70, 70}, {9, 33, "slnt", 0, 80, 33}, {11, 44, "data", 12, 90, 44}};
     Bytes cue;
-    cue.LE32(2);
-    for (uint32_t n : {5u, 7u}) cue.LE32(n).LE32(n * 10).Tag("data").LE32(0).LE32(0).LE32(n * 10);
+    cue.LE32(4);
+    for (const Point& p : points) cue.LE32(p.number).LE32(p.position).Tag(p.chunk).LE32(p.chunkStart).LE32(0).LE32(p.sampleOffset);
     Bytes chunks;
     chunks.ChunkLE("fmt ", PcmFormat(1, 16, 8000)).ChunkLE("data", Bytes().Zeros(200)).ChunkLE("cue ", cue);
     WriteBytes(dir / "cue.wav", RiffWave(chunks));
 
     MessageRecorder messages;
     CWaveBuffer s;
-    ASSERT_TRUE(s.Load(dir / "cue.wav")) << "missing labels do not fail the load";
-    EXPECT_EQ(messages.messages, std::vector<std::string>{"마커 읽기 실패..."});
-    ASSERT_EQ(s.Markers().Count(), 2);
-    EXPECT_EQ(s.Markers().Records()[1].number, 7u);
-    EXPECT_EQ(s.Markers().Records()[1].position, 70u);
-    EXPECT_EQ(s.Markers().LastNumber(), 2u);
-    EXPECT_EQ(s.AddMarker(0, "", 0), 3u);
+    ASSERT_TRUE(s.Load(dir / "cue.wav"));
+    EXPECT_TRUE(messages.messages.empty()) << "a cue chunk needs no label list";
+    ASSERT_EQ(s.Markers().Count(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        const MarkerRecord& r = s.Markers().Records()[i];
+        EXPECT_EQ(r.number, points[i].number);
+        EXPECT_EQ(r.position, points[i].frame) << r.number;
+        EXPECT_EQ(r.text, "Marker " + std::to_string(points[i].number));
+    }
+    EXPECT_EQ(s.AddMarker(0, "", 0), 6u) << "the next number no marker has";
+}
+
+TEST(WavFile, CuePointsSharingANumberKeepTheirOwnLabelNoteAndLength)
+{
+    TempDir dir;
+    Bytes cue;
+    cue.LE32(2);
+    for (uint32_t frame : {10u, 20u}) cue.LE32(3).LE32(0).Tag("data").LE32(0).LE32(0).LE32(frame);
+    Bytes adtl;
+    adtl.Tag("adtl");
+    adtl.ChunkLE("labl", Bytes().LE32(3).Raw(std::string("first\0", 6)));
+    adtl.ChunkLE("labl", Bytes().LE32(3).Raw(std::string("second\0", 7)));
+    adtl.ChunkLE("note", Bytes().LE32(3).Raw(std::string("note one\0", 9)));
+    adtl.ChunkLE("note", Bytes().LE32(3).Raw(std::string("note two\0", 9)));
+    adtl.ChunkLE("ltxt", Bytes().LE32(3).LE32(5).Tag("rgn ").LE32(0).LE32(0));
+    adtl.ChunkLE("ltxt", Bytes().LE32(3).LE32(8).Tag("rgn ").LE32(0).LE32(0));
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", PcmFormat(1, 16, 8000)).ChunkLE("data", Bytes().Zeros(100)).ChunkLE("cue ", cue).ChunkLE("LIST", adtl);
+    WriteBytes(dir / "twins.wav", RiffWave(chunks));
+
+    MessageRecorder messages;
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Load(dir / "twins.wav"));
+    ASSERT_TRUE(s.Save(dir / "again.wav"));
+    CWaveBuffer back;
+    ASSERT_TRUE(back.Load(dir / "again.wav"));
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(back.Markers().Count(), 2);
+    const auto& r = back.Markers().Records();
+    EXPECT_NE(r[0].number, r[1].number) << "two markers never share a number";
+    struct Expected {
+        uint32_t frame;
+        const char *text, *note;
+        uint32_t length;
+    };
+    const Expected expected[] = {{10, "first", "note one", 5}, {20, "second", "note two", 8}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(r[i].position, expected[i].frame);
+        EXPECT_EQ(r[i].text, expected[i].text);
+        EXPECT_EQ(r[i].note, expected[i].note);
+        EXPECT_EQ(r[i].regionLength, expected[i].length);
+    }
 }
 
 TEST(WavFile, LabelsAfterTheRiffChunkStillLoad)

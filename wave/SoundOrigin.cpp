@@ -1,0 +1,22 @@
+#include "wave/SoundOrigin.h"
+
+#include "base/TextFormat.h"
+
+namespace velar {
+
+std::string SoundOrigin::Description() const
+{
+    std::string text = encoding.Name() + " " + container;
+    if (channels > 2) text += Format(", %d channels", channels);
+    return text;
+}
+
+std::string SoundOrigin::Notice() const
+{
+    if (!Converted()) return {};
+    const int bits = encoding.StoredBits();
+    return Format("This file is %s; %s opened as %d-bit, and saving writes %d-bit.", Description().c_str(),
+                  channels > 2 ? "its first two channels were" : "it was", bits, bits);
+}
+
+} // namespace velar
