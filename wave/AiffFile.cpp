@@ -93,8 +93,10 @@ bool CAiffFile::WalkChunks(CWaveBuffer* report)
             const ChunkPlace place = m_ssndAt >= 0 ? ChunkPlace::AfterData : m_bHaveComm ? ChunkPlace::BeforeData : ChunkPlace::BeforeFormat;
             m_others.push_back({name, dataOffset, size, place});
         }
-        // Chunks are padded to an even length.
-        if (!SeekTo(std::min<int64_t>(dataOffset + int64_t{size} + (size & 1), FileSize()))) break;
+        // Chunks are padded to an even length. An AIFF COMM of a wrong size is read as the 18
+        // bytes it should have been.
+        const uint32_t step = name == "COMM" && !m_bAifc ? 18 : size;
+        if (!SeekTo(std::min<int64_t>(dataOffset + int64_t{step} + (step & 1), FileSize()))) break;
     }
     if (m_ssndAt < 0) return Refuse(report, "Missing SSND chunk in AIFF file");
     return SeekTo(m_ssndAt) || Refuse(report, kUnexpectedEof);

@@ -38,7 +38,7 @@ size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncod
     IStatusProgress& progress = StatusProgress();
     // Runs of about 256 KB stay in the cache between the read and the decoding.
     const size_t run = std::max<size_t>(1, (size_t{256} << 10) / inFrame);
-    std::vector<uint8_t> piece(run * inFrame);
+    std::vector<uint8_t> piece(present ? std::min(run, present) * inFrame : 0);
     size_t done = 0;
     int shown = -1;
     while (done < present) {
