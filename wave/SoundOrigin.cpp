@@ -4,6 +4,13 @@
 
 namespace velar {
 
+bool SoundOrigin::Converted() const
+{
+    if (container.empty()) return false;
+    const bool law = encoding.coding == SampleCoding::MuLaw || encoding.coding == SampleCoding::ALaw;
+    return encoding.LosesPrecision() || channels > 2 || (law && container != "AU");
+}
+
 std::string SoundOrigin::Description() const
 {
     std::string text = encoding.Name() + " " + container;

@@ -12,9 +12,10 @@ struct SoundOrigin {
     SampleEncoding encoding;
     int channels = 0;      ///< the file's own channel count
 
-    /// Whether the sound differs from the file in its samples: another encoding, or only the
-    /// first two of more channels.
-    bool Converted() const { return !container.empty() && (!encoding.IsNative() || channels > 2); }
+    /// Whether the sound holds less than the file, or a save writes it differently: samples
+    /// wider than 16 bits or floats, the first two of more channels, or G.711 samples outside
+    /// AU (whose writer keeps them).
+    bool Converted() const;
     /// "24-bit PCM WAV, 6 channels".
     std::string Description() const;
     /// The one line the editor shows after opening a converted file; empty when nothing changed.
