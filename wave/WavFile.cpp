@@ -62,8 +62,7 @@ bool WriteKept(RiffWriter& riff, const std::vector<const KeptChunk*>& chunks, Ch
 {
     for (const KeptChunk* c : chunks) {
         if (c->place != place) continue;
-        const int64_t start = riff.Open(ReadLE32(reinterpret_cast<const uint8_t*>(c->id.data())));
-        if (start < 0 || !riff.Write(c->body.data(), c->body.size()) || !riff.Close(start)) return false;
+        if (!riff.WriteChunk(ReadLE32(reinterpret_cast<const uint8_t*>(c->id.data())), c->body.data(), c->body.size())) return false;
     }
     return true;
 }
