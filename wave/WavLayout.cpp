@@ -59,10 +59,13 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
 {
     code = 0;
     text.clear();
+    h.missing = "Not a WAV file: it does not begin with a RIFF WAVE header.";
     if ((code = riff.Descend(h.riff, nullptr, FourCC("RIFF"), FourCC("WAVE")))) return false;
+    h.missing = "Not a WAV file: it has no \"fmt \" chunk.";
     const bool openRiff = IsPlaceholder(h.riff.size);
     if (openRiff) h.riff.size = ToEndOfFile(riff, h.riff.dataOffset);
     if ((code = riff.Descend(h.fmt, &h.riff, FourCC("fmt ")))) return false;
+    h.missing = "The WAV file's \"fmt \" chunk is too short.";
     if (h.fmt.size < 14) return false;
     uint8_t f[40] = {};
     if (!riff.Read(f, 14)) {
@@ -87,7 +90,9 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
     if ((code = riff.Ascend(h.fmt))) return false;
 
     h.clearSound = true;
+    h.missing = "The WAV file has no \"data\" chunk after its \"fmt \" chunk.";
     if ((code = riff.Descend(h.data, &h.riff, FourCC("data")))) return false;
+    h.missing = "";
     const int64_t inFile = std::max<int64_t>(0, riff.FileSize() - h.data.dataOffset);
     const bool streamed = h.data.size == kUnknownSize || (h.data.size == kSoxPipeSize && inFile < kSoxPipeSize) ||
                           (h.data.size == 0 && (openRiff || h.riff.End() <= h.data.dataOffset));
@@ -114,7 +119,7 @@ bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
     WavHeader h;
     unsigned code = 0;
     if (!ReadWavHeader(riff, 0, false, h, code, error)) {
-        if (error.empty()) error = code ? "not a WAV file (no RIFF WAVE chunk with \"fmt \" and \"data\")" : "the format chunk is too short";
+        if (error.empty()) error = h.missing;
         return false;
     }
     const WavSampleFormat& f = h.format;

@@ -19,6 +19,8 @@ struct WavHeader {
     uint64_t claimed = 0;    ///< bytes of whole frames the header claims
     uint64_t present = 0;    ///< of them, the bytes the file holds
     bool clearSound = false; ///< the failure came after the sound's block was let go
+    /// After a failed search, what was not found, as the tool says it.
+    const char* missing = "";
 };
 
 /// Steps 2 and 4 of a load, leaving the reader at the first sample byte. A RIFF or data size
