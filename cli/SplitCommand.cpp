@@ -18,22 +18,14 @@ void Split(const SplitOptions& o)
 {
     CWaveBuffer sound;
     ReadSoundOrFail(o.in, sound);
-    const auto regions = RegionsBetweenMarkers(sound);
-    if (sound.Markers().Count() == 0) throw CommandFailure(o.in + ": the sound has no markers to split at");
-    // Every name first: a bad pattern writes nothing.
-    std::vector<std::string> names;
-    for (size_t i = 0; i < regions.size(); ++i) {
-        std::string name, error;
-        if (!RegionFileName(o.pattern, static_cast<int>(i + 1), regions[i].label, name, error)) throw CommandFailure(error);
-        RequireKnownType(name);
-        names.push_back(name);
+    std::vector<SavedRegion> saved;
+    std::string error;
+    const bool ok = SaveRegions(sound, o.pattern, true, saved, error);
+    for (const SavedRegion& s : saved) {
+        std::printf("%s  frames %d … %d  \"%s\"\n", s.path.c_str(), s.region.start, s.region.end, s.region.label.c_str());
+        if (!s.note.empty()) Warn(s.path, s.note);
     }
-    for (size_t i = 0; i < regions.size(); ++i) {
-        CWaveBuffer part;
-        if (!ExtractRegion(sound, regions[i], part)) throw CommandFailure(names[i] + ": not enough memory for the region");
-        WriteSoundOrFail(names[i], part);
-        std::printf("%s  frames %d … %d  \"%s\"\n", names[i].c_str(), regions[i].start, regions[i].end, regions[i].label.c_str());
-    }
+    if (!ok) throw CommandFailure(sound.Markers().Count() == 0 ? o.in + ": " + error : error);
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {

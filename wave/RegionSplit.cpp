@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
@@ -91,6 +92,40 @@ bool RegionFileName(const std::string& pattern, int number, const std::string& l
     if (!numbered) {
         error = "the pattern \"" + pattern + "\" needs %d for the number, so that every region gets a file of its own";
         return false;
+    }
+    return true;
+}
+
+bool SaveRegions(const CWaveBuffer& sound, const std::string& pattern, bool saveMarkers, std::vector<SavedRegion>& saved, std::string& error)
+{
+    saved.clear();
+    if (sound.Markers().Count() == 0) {
+        error = "the sound has no markers to split at";
+        return false;
+    }
+    const auto regions = RegionsBetweenMarkers(sound);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        std::string name;
+        if (!RegionFileName(pattern, static_cast<int>(i + 1), regions[i].label, name, error)) return false;
+        if (SoundFileTypeOf(name) == SoundFileType::Unknown) {
+            error = name + ": not a sound file name (.wav, .au, .snd, .aiff, .aif, .aifc)";
+            return false;
+        }
+        names.push_back(name);
+    }
+    for (size_t i = 0; i < regions.size(); ++i) {
+        CWaveBuffer part;
+        if (!ExtractRegion(sound, regions[i], part)) {
+            error = names[i] + ": Memory Allocation Failure.";
+            return false;
+        }
+        if (!WriteSoundFile(names[i], part, saveMarkers)) {
+            const std::string reason = part.GetErrorReason().empty() ? "" : " (" + part.GetErrorReason() + ")";
+            error = names[i] + ": " + (part.GetError().empty() ? "cannot be written" : part.GetError()) + reason;
+            return false;
+        }
+        saved.push_back({names[i], regions[i], part.GetSaveNote()});
     }
     return true;
 }

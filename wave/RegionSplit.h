@@ -31,4 +31,17 @@ bool ExtractRegion(const CWaveBuffer& sound, const SoundRegion& region, CWaveBuf
 /// without %d (whose files would overwrite one another).
 bool RegionFileName(const std::string& pattern, int number, const std::string& label, std::string& name, std::string& error);
 
+/// One file SaveRegions wrote.
+struct SavedRegion {
+    std::string path;
+    SoundRegion region;
+    std::string note; ///< what the save left out (markers in an AU file); empty when nothing
+};
+
+/// Writes every region between markers to the file its number and label name under the
+/// pattern, in the format the name's extension chooses, each with its markers. All names are
+/// made first, so a bad pattern writes nothing. False at the first failure, with
+/// "PATH: reason" in error; saved lists what was written until then.
+bool SaveRegions(const CWaveBuffer& sound, const std::string& pattern, bool saveMarkers, std::vector<SavedRegion>& saved, std::string& error);
+
 } // namespace velar

@@ -153,8 +153,9 @@ TEST_F(CommandTableTest, CommandsOfLaterFeaturesStandDisabledAndTheOthersWork)
         // The recent-file entry stands in, disabled, for an empty list; the files have items of their own.
         if (cmd.id == ID_FILE_MRU_FILE1) continue;
         const bool enabled = commands.Action(cmd.id)->isEnabled();
-        // Undo and Redo have handlers but nothing to step back to in a sound just opened.
-        const bool waitsForAStep = cmd.id == ID_EDIT_UNDO || cmd.id == ID_EDIT_REDO;
+        // Undo and Redo have handlers but nothing to step back to in a sound just opened, nor
+        // Save Regions markers to split at.
+        const bool waitsForAStep = cmd.id == ID_EDIT_UNDO || cmd.id == ID_EDIT_REDO || cmd.id == ID_FILE_SAVE_REGIONS;
         if (cmd.comesWith || cmd.owner == CommandOwner::None || waitsForAStep)
             EXPECT_FALSE(enabled) << cmd.id << " " << cmd.tip << " should wait for " << (cmd.comesWith ? cmd.comesWith : "nothing");
         else

@@ -27,6 +27,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_SAVE, "Save the active sound", {{"M2", "&File", "&Save..."}}, {"Ctrl+S"}, T::Standard, false, O::Framework},
         {ID_FILE_SAVE_AS, "Save the active sound under a new name", {{"M2", "&File", "Save &As..."}}, {}, T::None, false, O::Document},
         {ID_FILE_SAVE_ALL, "Save every open sound", {{"M2", "&File", "Save &All..."}}, {}, T::None, false, O::App},
+        {ID_FILE_SAVE_REGIONS, "Save each stretch between markers as a file of its own", {{"M2", "&File", "Save &Regions..."}}, {}, T::None, false, O::Document},
         {ID_FILE_PROPERTIES, "Show the properties of the sound",
          {{"M2", "&File", "Propert&ies...", true}, {P, "", "Propert&ies...", true}, {S, "", "Propert&ies...", true}},
          {"Alt+Enter"}, T::Standard, false, O::Document, false, kProperties},

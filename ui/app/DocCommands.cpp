@@ -50,6 +50,7 @@ bool CDocCommands::DoSave()
         if (DocumentExtension(path.toStdString()).empty()) path += QStringLiteral(".wav");
     }
     if (!doc.OnSaveDocument(path.toStdString())) return false;
+    ShowSaveNote();
     if (!named) {
         doc.SetPathName(path.toStdString());
         m_frame.UpdateTitle();
@@ -66,8 +67,15 @@ bool CDocCommands::SaveAs()
     // The plain dialog offers no change of format: the sound is saved as it is.
     const CDocSound& sound = doc.Sound();
     const bool ok = doc.SaveAs(path.toStdString(), sound.GetChannels(), sound.GetBitsPerSample(), doc.Switches().saveMarkers != 0);
+    if (ok) ShowSaveNote();
     doc.InvalidateView();
     return ok;
+}
+
+void CDocCommands::ShowSaveNote()
+{
+    const std::string& note = m_frame.GetDocument().Sound().GetSaveNote();
+    if (!note.empty()) m_frame.SetMessageText(QString::fromStdString(note));
 }
 
 bool CDocCommands::SaveModified()

@@ -31,6 +31,8 @@ public:
     static QString FileFilter();
 
 private:
+    /// The status line's word on what the last save left out, if anything.
+    void ShowSaveNote();
     /// Asks for a file name; empty when the dialog was cancelled.
     QString AskFileName(const QString& caption, const QString& proposed);
 
