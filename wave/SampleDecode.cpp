@@ -1,6 +1,7 @@
 // Stored samples of every encoding the readers accept, into the sound's 8 or 16 bits.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +73,53 @@ void ForEachSample(const uint8_t* in, size_t frames, int bytes, int inChannels, 
         }
 }
 
+// Round half up of a float on the 16-bit scale, exact without doubles: the magic constant
+// rounds to nearest even, and ties that went down are lifted.
+inline int16_t RoundFloat16(float x)
+{
+    float y = std::min(std::max(x * 32768.0f, -32768.0f), 32767.0f);
+    const uint32_t number = 0u - static_cast<uint32_t>(y == y); // NaN is silence
+    y = std::bit_cast<float>(std::bit_cast<uint32_t>(y) & number);
+    constexpr float kMagic = 12582912.0f; // 1.5 × 2^23
+    const float r = (y + kMagic) - kMagic;
+    return static_cast<int16_t>(static_cast<int32_t>(r) + static_cast<int32_t>(r - y == -0.5f));
+}
+
+// The common cases (little-endian, every channel kept) as flat loops the compiler vectorizes.
+bool DecodeFlat(const uint8_t* in, size_t samples, const SampleEncoding& e, uint8_t* out)
+{
+    if (e.bigEndian) return false;
+    int16_t* o = reinterpret_cast<int16_t*>(out);
+    if (e.coding == SampleCoding::Float && e.bytes == 4) {
+        for (size_t i = 0; i < samples; ++i) {
+            float x;
+            std::memcpy(&x, in + 4 * i, 4);
+            o[i] = RoundFloat16(x);
+        }
+        return true;
+    }
+    if (e.coding != SampleCoding::Signed) return false;
+    if (e.bytes == 3) {
+        // floor(v ÷ 256 + ½) of the 24-bit value v: its upper 16 bits, plus one when the low
+        // byte reaches half; only the very top can overflow.
+        for (size_t i = 0; i < samples; ++i) {
+            const uint8_t* p = in + 3 * i;
+            const int hi = static_cast<int16_t>(p[1] | (p[2] << 8));
+            o[i] = static_cast<int16_t>(std::min(hi + (p[0] >> 7), 32767));
+        }
+        return true;
+    }
+    if (e.bytes == 4) {
+        for (size_t i = 0; i < samples; ++i) {
+            int32_t w;
+            std::memcpy(&w, in + 4 * i, 4);
+            o[i] = static_cast<int16_t>(std::min((w >> 16) + ((w >> 15) & 1), 32767));
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool SampleEncoding::IsValid() const
@@ -119,6 +167,7 @@ int16_t FloatToSample16(double value)
 void DecodeSamples(const uint8_t* in, size_t frames, const SampleEncoding& e, int inChannels, int outChannels, uint8_t* out)
 {
     const int bytes = e.bytes;
+    if (inChannels == outChannels && DecodeFlat(in, frames * static_cast<size_t>(inChannels), e, out)) return;
     if (bytes == 1 && (e.coding == SampleCoding::Unsigned || e.coding == SampleCoding::Signed)) {
         const uint8_t flip = e.coding == SampleCoding::Signed ? 0x80 : 0x00; // signed s is stored as s + 128
         for (size_t f = 0; f < frames; ++f, in += inChannels)

@@ -14,6 +14,7 @@
 #include "wave/AuFile.h"
 #include "wave/SampleCoding.h"
 #include "wave/WaveBuffer.h"
+#include "wave/WavePeakCache.h"
 
 namespace velar {
 
@@ -36,8 +37,12 @@ size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncod
     const size_t present = std::min<uint64_t>(presentBytes / inFrame, frames);
     uint8_t* out = sound.GetData();
     IStatusProgress& progress = StatusProgress();
-    // Runs of about 256 KB stay in the cache between the read and the decoding.
-    const size_t run = std::max<size_t>(1, (size_t{256} << 10) / inFrame);
+    // Runs of about 256 KB stay in the cache between the read, the decoding and the summary;
+    // they are whole summary blocks.
+    constexpr size_t kBlock = CWavePeakCache::kBlockFrames;
+    const size_t run = std::max<size_t>(1, (size_t{256} << 10) / inFrame / kBlock) * kBlock;
+    CWavePeakCache& peaks = sound.Peaks();
+    peaks.Reset();
     std::vector<uint8_t> piece(present ? std::min(run, present) * inFrame : 0);
     size_t done = 0;
     int shown = -1;
@@ -45,12 +50,14 @@ size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncod
         const size_t want = std::min(run, present - done);
         const size_t got = std::fread(piece.data(), 1, want * inFrame, file) / inFrame;
         DecodeSamples(piece.data(), got, encoding, inChannels, sound.GetChannels(), out + done * outFrame);
+        peaks.UpdateBlocks(static_cast<int>(done / kBlock), static_cast<int>((done + got) / kBlock));
         done += got;
         const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(present)));
         if (percent != shown) progress.SetPos(shown = percent);
         if (got < want) break;
     }
     std::memset(out + done * outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - done) * outFrame);
+    peaks.UpdateFrom(static_cast<int>(done / kBlock * kBlock));
     return done;
 }
 
@@ -113,7 +120,6 @@ bool CSoundFile::FinishRead(CWaveBuffer& sound)
     CloseRead();
     sound.SetError("");
     sound.UpdateDuration();
-    sound.Peaks().Build();
     return true;
 }
 

@@ -83,7 +83,7 @@ protected:
     bool OpenRead(const std::string& path);
     void CloseRead();
     /// Closes the file after the samples were read and finishes the sound (error text cleared,
-    /// duration, peak summary). Always true.
+    /// duration; ReadSamplesInto made the peak summary). Always true.
     bool FinishRead(CWaveBuffer& sound);
     /// Reads up to n bytes; the number read.
     size_t ReadSome(void* out, size_t n);

@@ -164,7 +164,6 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
                                  CWavePeakCache::kBlockFrames);
     } else {
         ReadSamplesInto(file, h.present, f.encoding, f.record.channels, *this);
-        m_pPeaks->Build();
     }
     progress.SetPos(100);
     progress.Remove();
