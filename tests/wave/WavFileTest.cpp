@@ -336,3 +336,29 @@ TEST(WavFile, FailedSaveLeavesTheOriginal)
     EXPECT_TRUE(other.IsModified());
     EXPECT_EQ(ReadBytes(path), before);
 }
+
+TEST(WavFile, AnImageInMemoryConvertsAsAFileDoes)
+{
+    // WAVE_FORMAT_EXTENSIBLE, 24 bits in 3 channels: the clipboard's image of another program.
+    Bytes fmt;
+    fmt.LE16(0xFFFE).LE16(3).LE32(48000).LE32(48000 * 9).LE16(9).LE16(24).LE16(22).LE16(24).LE32(7);
+    fmt.LE32(1).Raw(std::vector<uint8_t>{0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    Bytes samples;
+    for (int32_t v : {0x123456, -0x123456, 0x7FFFFF, 0x000080, -0x000081, 0x40, 0x7FFFFF, -0x800000, 0})
+        samples.U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v >> 16));
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", fmt).ChunkLE("data", samples);
+    const auto image = RiffWave(chunks);
+    CWaveBuffer s;
+    ASSERT_TRUE(s.LoadImage(image.data(), image.size())) << s.GetError();
+    EXPECT_EQ(s.GetChannels(), 2);
+    EXPECT_EQ(s.GetBitsPerSample(), 16);
+    ASSERT_EQ(s.GetFrameCount(), 3);
+    // Rounded half up, the top held at full scale, the third channel left out.
+    const std::vector<int> expected = {0x1234, -0x1234, 1, -1, 32767, -32768};
+    std::vector<int> got;
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 2; ++c) got.push_back(s.GetSample(c, f));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(s.GetOrigin().Description(), "24-bit PCM WAV, 3 channels");
+}
