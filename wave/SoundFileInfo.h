@@ -29,7 +29,7 @@ struct SoundFileInfo {
     /// Why the program cannot open the file's samples ("Unsupported WAV format: IMA ADPCM.");
     /// empty when it can.
     std::string refusal;
-    /// What opening changes: "This file is 24-bit PCM WAV; …"; empty when nothing.
+    /// What opening changes: "24-bit PCM WAV opened as 16-bit; …"; empty when nothing.
     std::string notice;
 
     double Duration() const { return rate ? static_cast<double>(frames) / rate : 0.0; }

@@ -22,8 +22,8 @@ std::string SoundOrigin::Notice() const
 {
     if (!Converted()) return {};
     const int bits = encoding.StoredBits();
-    return Format("This file is %s; %s opened as %d-bit, and saving writes %d-bit.", Description().c_str(),
-                  channels > 2 ? "its first two channels were" : "it was", bits, bits);
+    return Format("%s opened as %d-bit%s; saving writes %d-bit.", Description().c_str(), bits, channels > 2 ? ", its first two channels" : "",
+                  bits);
 }
 
 } // namespace velar

@@ -144,7 +144,7 @@ TEST(CliFormats, InfoReadsHeadersOnlyAndShowsTheRealFormat)
         const char* codec;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case{"s24.wav", "pcm_s24le", {"24-bit, Stereo", "Encoding:   24-bit PCM WAV", "Opens as:   This file is 24-bit PCM WAV"}},
+    for (const Case& c : {Case{"s24.wav", "pcm_s24le", {"24-bit, Stereo", "Encoding:   24-bit PCM WAV", "Opens as:   24-bit PCM WAV opened as 16-bit; saving writes 16-bit."}},
                           Case{"s32.wav", "pcm_s32le", {"32-bit, Stereo", "Encoding:   32-bit PCM WAV", "saving writes 16-bit"}},
                           Case{"f32.aifc", "pcm_f32be", {"32-bit, Stereo", "Encoding:   32-bit float AIFC"}},
                           Case{"s16.wav", "pcm_s16le", {"PCM, 44,100 Hz, 16-bit, Stereo", "Chunks:     LIST (26 bytes)"}}}) {

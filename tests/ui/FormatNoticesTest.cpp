@@ -47,7 +47,7 @@ TEST_F(FormatNoticesTest, AConvertedFileSaysOnceWhatItWas)
     EXPECT_TRUE(Child()->toolTip().isEmpty()) << "nothing to say of a 16-bit file";
     ASSERT_NE(App().OpenDocumentFile(QString::fromStdString(wide)), nullptr);
     Settle();
-    const QString notice = "This file is 24-bit PCM WAV; it was opened as 16-bit, and saving writes 16-bit.";
+    const QString notice = "24-bit PCM WAV opened as 16-bit; saving writes 16-bit.";
     EXPECT_EQ(Child()->MessageText(), notice);
     EXPECT_EQ(Child()->toolTip(), notice);
     EXPECT_EQ(Child()->GetDocument().Sound().GetBitsPerSample(), 16);
