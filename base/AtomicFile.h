@@ -39,6 +39,15 @@ private:
     std::FILE* m_file = nullptr;
 };
 
+/// Removes every temporary file an AtomicFileWriter of this process has open, now. Safe to call
+/// from a signal handler (it only unlinks), so an interrupted save leaves the target as it was
+/// and nothing beside it.
+void RemoveTemporaryFilesNow();
+
+/// Makes SIGINT, SIGTERM and SIGHUP remove those files before the process ends as the signal
+/// would end it (for the editor, asked to quit in the middle of a save).
+void RemoveTemporaryFilesOnSignals();
+
 /// Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 

@@ -10,12 +10,6 @@
 #include "cli/Command.h"
 
 namespace velar::cli {
-namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-} // namespace
-
 void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, const char* deviceHelp)
 {
     command->add_option("--device", device, deviceHelp)->check(CLI::Range(-1, 256));
@@ -37,15 +31,5 @@ std::string LevelText(int peak, int reference)
     if (peak <= 0) return "  -inf";
     return Format("%6.1f", 20.0 * std::log10(static_cast<double>(peak) / reference));
 }
-
-InterruptGuard::InterruptGuard()
-{
-    g_interrupted = false;
-    m_previous = std::signal(SIGINT, [](int) { g_interrupted = true; });
-}
-
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, m_previous); }
-
-bool InterruptGuard::Interrupted() const { return g_interrupted; }
 
 } // namespace velar::cli

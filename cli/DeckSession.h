@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/WaveDevice.h"
+#include "cli/Interrupts.h"
 
 namespace CLI {
 class App;
@@ -28,18 +29,5 @@ std::unique_ptr<IWaveDeviceSystem> UseBackend(CWaveDeck& deck, const std::string
 
 /// A peak in dB below the reference, "%6.1f", or "  -inf".
 std::string LevelText(int peak, int reference);
-
-/// Catches Ctrl+C while it lives, so a session ends cleanly and keeps what it has.
-class InterruptGuard {
-public:
-    InterruptGuard();
-    ~InterruptGuard();
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-    bool Interrupted() const;
-
-private:
-    void (*m_previous)(int);
-};
 
 } // namespace velar::cli

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "base/AtomicFile.h"
 #include "ui/app/SoundApp.h"
 
 int main(int argc, char** argv)
 {
     QApplication qt(argc, argv);
+    velar::RemoveTemporaryFilesOnSignals();
     QApplication::setApplicationName(QStringLiteral("Velar Studio"));
     QApplication::setOrganizationName(QStringLiteral("DERODEVUVUZ 1.2B"));
     QApplication::setDesktopFileName(QStringLiteral("velar-studio"));

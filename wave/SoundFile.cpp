@@ -383,6 +383,21 @@ bool ReadSoundFile(const std::string& path, CWaveBuffer& sound)
     return format && format->read(path, sound);
 }
 
+bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& sound)
+{
+    const SoundFileFormat* format = FindSoundFileFormat(type);
+    return format && format->read(path, sound);
+}
+
+SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes)
+{
+    if (bytes >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
+    if (bytes >= 4 && (std::memcmp(head, ".snd", 4) == 0 || std::memcmp(head, "dns.", 4) == 0)) return SoundFileType::Au;
+    if (bytes >= 12 && std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
+        return SoundFileType::Aiff;
+    return SoundFileType::Unknown;
+}
+
 bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers)
 {
     const SoundFileFormat* format = FindSoundFileFormat(SoundFileTypeOf(path));

@@ -169,6 +169,12 @@ const SoundFileFormat* FindSoundFileFormat(SoundFileType type);
 /// Sounds from anything but AU carry no AU annotation, magic or encoding.
 bool ReadSoundFile(const std::string& path, CWaveBuffer& sound);
 
+/// Reads a sound with the reader of a given type, whatever the path's name (a file from a pipe).
+bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& sound);
+
+/// The type a file's first bytes show: "RIFF" … "WAVE", ".snd" or "dns.", "FORM" … "AIFF"/"AIFC".
+SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes);
+
 /// Writes a sound with the writer its extension names; an existing file is replaced only by
 /// a complete one. Markers go only into WAV files, and only with saveMarkers.
 bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers);

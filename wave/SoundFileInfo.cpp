@@ -10,6 +10,11 @@ namespace velar {
 
 bool ReadSoundFileInfo(const std::string& path, SoundFileInfo& info, std::string& error, std::string& reason)
 {
+    return ReadSoundFileInfoAs(path, SoundFileTypeOf(path), info, error, reason);
+}
+
+bool ReadSoundFileInfoAs(const std::string& path, SoundFileType type, SoundFileInfo& info, std::string& error, std::string& reason)
+{
     info = {};
     error.clear();
     reason.clear();
@@ -19,7 +24,7 @@ bool ReadSoundFileInfo(const std::string& path, SoundFileInfo& info, std::string
         return false;
     }
     bool ok = false;
-    switch (SoundFileTypeOf(path)) {
+    switch (type) {
     case SoundFileType::Wav: ok = ReadWavInfo(file, info, error); break;
     case SoundFileType::Aiff: ok = CAiffFile().ReadInfo(path, info, error); break;
     case SoundFileType::Au: ok = CAuFile().ReadInfo(path, info, error); break;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wave/MarkerList.h"
+#include "wave/SoundFile.h"
 
 namespace velar {
 
@@ -40,5 +41,7 @@ struct SoundFileInfo {
 /// (for files that cannot be opened at all). A file whose samples cannot be opened is read
 /// (true) with its refusal set.
 bool ReadSoundFileInfo(const std::string& path, SoundFileInfo& info, std::string& error, std::string& reason);
+/// The same for a file of a given type, whatever its name.
+bool ReadSoundFileInfoAs(const std::string& path, SoundFileType type, SoundFileInfo& info, std::string& error, std::string& reason);
 
 } // namespace velar
