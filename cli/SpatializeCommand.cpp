@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <cstdio>
 #include <optional>
 
 #include "base/TextFormat.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/SoundFiles.h"
 #include "cli/TerminalProgress.h"
 #include "spatial/BinauralRender.h"
 #include "spatial/BufferSpatialDocument.h"
@@ -26,9 +29,29 @@ struct SpatializeOptions {
     std::string position;
     std::string path;
     int fromBall = 0, toBall = 0;
-    std::optional<int> start;
-    std::optional<int> frames;
+    std::string start;
+    std::string frames;
+    bool listBalls = false;
+    OutputOptions output;
 };
+
+// "ahead, level, right": where a ball lies, in words.
+std::string Words(const SourcePosition& p)
+{
+    const auto side = [](float v, const char* below, const char* middle, const char* above) { return v < 0 ? below : v > 0 ? above : middle; };
+    return std::string(side(p.y, "behind", "beside", "ahead")) + ", " + side(p.z, "below", "level", "above") + ", " +
+           side(p.x, "left", "centre", "right");
+}
+
+void ListBalls()
+{
+    std::printf("ball      x      y      z  where\n");
+    for (int n = 1; n <= kSystemBallCount; ++n) {
+        SourcePosition p;
+        SystemBallPosition(n, p);
+        std::printf("%4d  %5.1f  %5.1f  %5.1f  %s\n", n, p.x, p.y, p.z, Words(p).c_str());
+    }
+}
 
 class TerminalProgressFactory final : public IRenderProgressFactory {
 public:
@@ -83,6 +106,10 @@ SourcePosition Ball(int number)
 
 void Spatialize(const SpatializeOptions& o)
 {
+    if (o.listBalls) return ListBalls();
+    if (o.in.empty() || o.out.empty()) throw CommandFailure("input and output are required (or --list-balls)", kExitUsage);
+    RequireKnownType(o.in);
+    CheckOutput(o.out, {o.in}, o.output);
     const int sources = (o.ball != 0) + !o.position.empty() + !o.path.empty() + (o.fromBall != 0 || o.toBall != 0);
     if (sources != 1) throw CommandFailure("give one source: --ball, --position, --path, or --from-ball with --to-ball");
     std::optional<SourcePath> path;
@@ -102,19 +129,18 @@ void Spatialize(const SpatializeOptions& o)
     }
 
     CWaveBuffer sound;
-    if (!sound.Probe(o.in)) throw CommandFailure(o.in + ": " + (sound.GetError().empty() ? "not a PCM WAV file" : sound.GetError()));
-    if (!sound.Load(o.in)) throw CommandFailure(o.in + ": " + sound.GetError());
+    ReadSoundOrFail(o.in, sound);
 
     const int total = sound.GetFrameCount();
-    const int start = o.start.value_or(0);
-    const int64_t frames = o.frames ? *o.frames : total - int64_t(start);
+    const int64_t start = o.start.empty() ? 0 : FramesOf(o.start, sound.GetRate(), false, "--start");
+    const int64_t frames = o.frames.empty() ? total - start : FramesOf(o.frames, sound.GetRate(), false, "--frames");
     if (start > total || start + frames > total)
         throw CommandFailure(Format("--start/--frames reach past the end of %s (%d frames)", o.in.c_str(), total));
     // An empty selection would mean the whole sound: only a whole-sound run may be empty.
     const int end = static_cast<int>(start + frames);
-    if (start == end && total != 0 && (o.start || o.frames)) throw CommandFailure("the selection holds no frames");
+    if (start == end && total != 0 && (!o.start.empty() || !o.frames.empty())) throw CommandFailure("the selection holds no frames");
 
-    CBufferSpatialDocument document(sound, start, end);
+    CBufferSpatialDocument document(sound, static_cast<int>(start), end);
     TerminalProgressFactory progress;
     const bool rendered = path ? RenderMovingSource(document, *path, "Moving sound", true, false, progress)
                                : RenderFixedSource(document, fixed, "Positional sound", true, false, progress);
@@ -123,21 +149,27 @@ void Spatialize(const SpatializeOptions& o)
     // A mono sound's stereo result is the preview, the new sound the editor would open from it;
     // a stereo sound has changed in place.
     CWaveBuffer& result = sound.GetChannels() == 1 ? document.Preview() : sound;
-    if (!result.Save(o.out)) throw CommandFailure(o.out + ": " + result.GetError());
+    WriteSoundOrFail(o.out, result, o.output);
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static SpatializeOptions o;
     auto* cmd = app.add_subcommand("spatialize", "Place a sound around the listener for headphones (3D sound)");
-    cmd->add_option("input", o.in, "WAV file to read; a stereo sound is heard from its left channel")->required();
-    cmd->add_option("output", o.out, "WAV file to write: stereo 16-bit for a mono input, else the input's format")->required();
-    cmd->add_option("--ball", o.ball, "Fixed source at ball 1…26 of the system scene")->check(CLI::Range(1, 26));
-    cmd->add_option("--position", o.position, "Fixed source at X,Y,Z (+x right, +y ahead, +z up; 1 = one grid step)");
+    cmd->add_option("input", o.in, "Sound file to read (or -); a stereo sound is heard from its left channel");
+    cmd->add_option("output", o.out, "Sound file to write (or - for WAV): stereo 16-bit for a mono input, else the input's format");
+    cmd->add_flag("--list-balls", o.listBalls, "Print the 26 balls of the system scene: number, x, y, z and where it lies");
+    AddNumber(cmd, "--ball", o.ball, "Fixed source at ball 1…26 of the system scene", 1, 26)->default_str("");
+    cmd->add_option("--position", o.position,
+                    "Fixed source at X,Y,Z: +x right, +y ahead, +z up, the listener at 0,0,0; one grid step is 1, the "
+                    "spacing of the system scene's balls across and ahead (they lie at -1, 0, 1 that way and at -0.5, 0, 0.5 up)");
     cmd->add_option("--path", o.path, "Moving source through X,Y,Z;X,Y,Z;… (equal time per segment)");
-    cmd->add_option("--from-ball", o.fromBall, "Moving source from this ball…")->check(CLI::Range(1, 26));
-    cmd->add_option("--to-ball", o.toBall, "…to this ball, in a straight line")->check(CLI::Range(1, 26));
-    cmd->add_option("--start", o.start, "First frame of the selection (default 0)")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--frames", o.frames, "Frames in the selection (default: to the end)")->check(CLI::PositiveNumber);
+    AddNumber(cmd, "--from-ball", o.fromBall, "Moving source from this ball…", 1, 26)->default_str("");
+    AddNumber(cmd, "--to-ball", o.toBall, "…to this ball, in a straight line", 1, 26)->default_str("");
+    AddTime(cmd, "--start", o.start, "Start of the selection (default: the start)");
+    AddTime(cmd, "--frames", o.frames, "Length of the selection (default: to the end)");
+    AddOutputOptions(cmd, o.output);
+    cmd->footer("Examples:\n  velar spatialize --ball 3 voice.wav voice-3d.wav\n"
+                "  velar spatialize --from-ball 1 --to-ball 9 --start 1.5s --frames 00:00:04 voice.aiff moving.wav");
     cmd->callback([] { Spatialize(o); });
 });
 
