@@ -168,16 +168,20 @@ void ReadInfoOrFail(const std::string& path, SoundFileInfo& info)
     if (!ok) throw CommandFailure(path + ": " + (reason.empty() ? error : error + " (" + reason + ")"));
 }
 
+void ApplyEncoding(CWaveBuffer& sound, const OutputOptions& options)
+{
+    if (options.encoding.empty()) return;
+    const uint32_t encoding = options.encoding == "ulaw"      ? CAuFile::kMuLaw
+                              : options.encoding == "alaw"    ? CAuFile::kALaw
+                              : sound.GetBitsPerSample() == 8 ? CAuFile::kLinear8
+                                                              : CAuFile::kLinear16;
+    sound.SetAuOrigin(sound.GetAuMagic(), encoding);
+}
+
 void WriteSoundOrFail(const std::string& path, CWaveBuffer& sound, const OutputOptions& options, bool saveMarkers)
 {
     RequireKnownType(path);
-    if (!options.encoding.empty()) {
-        const uint32_t encoding = options.encoding == "ulaw"   ? CAuFile::kMuLaw
-                                  : options.encoding == "alaw" ? CAuFile::kALaw
-                                  : sound.GetBitsPerSample() == 8 ? CAuFile::kLinear8
-                                                                  : CAuFile::kLinear16;
-        sound.SetAuOrigin(sound.GetAuMagic(), encoding);
-    }
+    ApplyEncoding(sound, options);
     CollectedMessages messages;
     SetProgressSubject(path);
     bool ok;

@@ -47,6 +47,9 @@ void ReadInfoOrFail(const std::string& path, SoundFileInfo& info);
 /// save left out becomes a warning line. A failure throws CommandFailure "PATH: reason".
 void WriteSoundOrFail(const std::string& path, CWaveBuffer& sound, const OutputOptions& options = {}, bool saveMarkers = true);
 
+/// Makes the sound's next AU save use the --encoding asked for, if any.
+void ApplyEncoding(CWaveBuffer& sound, const OutputOptions& options);
+
 /// The sound's last failure: its own text with the system's reason beside it,
 /// "File Open Failure. (No such file or directory)"; fallback when it has none.
 std::string FailureText(const CWaveBuffer& sound, const std::string& fallback);

@@ -12,12 +12,21 @@ namespace {
 
 struct SplitOptions {
     std::string in, pattern;
+    OutputOptions output;
 };
 
 void Split(const SplitOptions& o)
 {
     CWaveBuffer sound;
     ReadSoundOrFail(o.in, sound);
+    // Every name is checked before a file is written.
+    const auto regions = RegionsBetweenMarkers(sound);
+    for (size_t i = 0; sound.Markers().Count() > 0 && i < regions.size(); ++i) {
+        std::string name, error;
+        if (!RegionFileName(o.pattern, static_cast<int>(i + 1), regions[i].label, name, error)) throw CommandFailure(error, kExitUsage);
+        CheckOutput(name, {o.in}, o.output);
+    }
+    ApplyEncoding(sound, o.output);
     std::vector<SavedRegion> saved;
     std::string error;
     const bool ok = SaveRegions(sound, o.pattern, true, saved, error);
@@ -36,6 +45,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
                     "Names of the files: %d the region's number (%02d: two digits), %s its marker's label, e.g. take-%02d-%s.wav; "
                     "the extension chooses the format")
         ->required();
+    AddOutputOptions(cmd, o.output);
+    cmd->footer("Examples:\n  velar split concert.wav 'track-%02d-%s.wav'\n  velar split -n takes.aiff 'take-%d.au' --encoding linear");
     cmd->callback([] { Split(o); });
 });
 

@@ -48,6 +48,8 @@ bool ExtractRegion(const CWaveBuffer& sound, const SoundRegion& region, CWaveBuf
     const size_t frameBytes = static_cast<size_t>(sound.GetBlockAlign());
     if (frames > 0) std::memcpy(out.GetData(), sound.GetData() + static_cast<size_t>(region.start) * frameBytes, static_cast<size_t>(frames) * frameBytes);
     out.SetOrigin(sound.GetOrigin());
+    out.SetAnnotation(sound.GetAnnotation());
+    out.SetAuOrigin(sound.GetAuMagic(), sound.GetAuEncoding());
     out.ClearMarkers();
     for (MarkerRecord r : sound.Markers().Records()) {
         if (r.position < static_cast<uint32_t>(region.start) || r.position >= static_cast<uint32_t>(region.end)) continue;
