@@ -39,6 +39,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     auto* cmd = app.add_subcommand("devices", "List the playback and recording devices by number");
     cmd->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
         ->check(CLI::IsMember({"pulse", "portaudio"}));
+    cmd->footer("The numbers are those --device of play and record takes.\nExamples:\n  velar devices\n  velar devices --backend portaudio");
     cmd->callback([] { ListDevices(backend); });
 });
 

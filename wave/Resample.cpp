@@ -65,7 +65,7 @@ bool ResampleSound(CWaveBuffer& sound, int newRate, std::string& error)
         m.position = m.sampleOffset = static_cast<uint32_t>(std::min(std::round(m.position * ratio), outFrames));
         m.regionLength = static_cast<uint32_t>(std::round(m.regionLength * ratio));
     }
-    sound.CopyFrom(out);
+    sound.SwapSamples(out);
     sound.Peaks().Build();
     return true;
 }

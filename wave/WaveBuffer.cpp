@@ -110,6 +110,20 @@ void CWaveBuffer::CopyFrom(const CWaveBuffer& source)
     m_bModified = true;
 }
 
+void CWaveBuffer::SwapSamples(CWaveBuffer& other)
+{
+    std::swap(m_format, other.m_format);
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_bHasBlock, other.m_bHasBlock);
+    std::swap(m_dDuration, other.m_dDuration);
+    std::swap(m_nFrames, other.m_nFrames);
+    std::swap(m_nDataSize, other.m_nDataSize);
+    std::swap(m_nChannels, other.m_nChannels);
+    std::swap(m_nSamplesPerSec, other.m_nSamplesPerSec);
+    std::swap(m_nBytesPerSample, other.m_nBytesPerSample);
+    m_bModified = true;
+}
+
 int CWaveBuffer::GetSample(int channel, int frame) const
 {
     if (frame < 0 || channel < 0 || channel >= m_nChannels || !m_pData) return 0;

@@ -50,6 +50,9 @@ public:
     bool SetFrameCount(int frames);
     /// Takes the source's format and samples (markers, peaks, path and error stay).
     void CopyFrom(const CWaveBuffer& source);
+    /// Exchanges format and samples with another sound, without copying them (markers, peaks,
+    /// path and error stay with each). Marks this sound modified.
+    void SwapSamples(CWaveBuffer& other);
 
     // --- samples -------------------------------------------------------------------------
     /// The value of a channel of a frame; 0 outside the data or beyond the sound's channels.

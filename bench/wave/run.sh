@@ -30,3 +30,11 @@ ours=$(time_runs "$velar" info "$dir/hour.wav")
 theirs=$(time_runs soxi "$dir/hour.wav")
 awk -v o="$ours" -v t="$theirs" 'BEGIN {
   printf "velar info, 60-minute WAV: %.2f ms per run\nsoxi, the same file:       %.2f ms per run\nratio: %.2f (goal: at most 2)\n", o / 1e6, t / 1e6, o / t }'
+
+# velar convert --resample beside sox's rate effect on a 10-minute stereo file, at the same
+# quality (libsoxr's high quality, sox's default) and without dither; goal: at least as fast.
+"$velar" tone -q "$dir/ten.wav" --seconds 600 --frequency 997
+ours=$(time_runs "$velar" convert -q -r 22050 --force "$dir/ten.wav" "$dir/ours.wav")
+theirs=$(time_runs sox -D "$dir/ten.wav" -r 22050 "$dir/theirs.wav")
+awk -v o="$ours" -v t="$theirs" 'BEGIN {
+  printf "velar convert -r 22050, 10 minutes: %.1f ms per run\nsox rate 22050, the same file:      %.1f ms per run\nratio: %.2f (goal: at most 1)\n", o / 1e6, t / 1e6, o / t }'

@@ -271,7 +271,7 @@ TEST(CliFormats, SplitSavesEachStretchBetweenMarkers)
     // Patterns that would misname or overwrite files write nothing.
     for (const char* bad : {"x-%s.wav", "x-%d-%n.wav", "x-%5s.wav", "x-%d.mp3"}) {
         const ToolResult refused = Velar("split " + Quote(dir / "song.wav") + " " + Quote(dir / (std::string("bad-") + bad)));
-        EXPECT_EQ(refused.exitCode, 1) << bad << "\n" << refused.output;
+        EXPECT_EQ(refused.exitCode, 2) << bad << ": a wrong command line\n" << refused.output;
         EXPECT_NE(refused.output.find("velar: "), std::string::npos) << refused.output;
     }
     EXPECT_EQ(RunCommand("ls " + Quote(dir.Path()) + " | wc -l").output, "5\n") << "song.wav and its four parts only";
