@@ -7,12 +7,13 @@
 
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 
 namespace velar::cli {
 void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, const char* deviceHelp)
 {
-    command->add_option("--device", device, deviceHelp)->check(CLI::Range(-1, 256));
+    AddNumber(command, "--device", device, deviceHelp, -1, 256);
     command->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
         ->check(CLI::IsMember({"pulse", "portaudio"}));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/WaveDevice.h"
+#include "base/MessageSink.h"
 #include "cli/Interrupts.h"
 
 namespace CLI {
@@ -16,6 +17,12 @@ class CWaveDeck;
 }
 
 namespace velar::cli {
+
+/// Swallows the deck's messages, which name the editor's preferences; the tool says its own.
+class QuietMessages final : public IMessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
 
 /// A device that says nothing for this long is stuck (long enough for any buffer setting).
 inline constexpr int kStallMs = 5000;

@@ -93,10 +93,7 @@ void Play(const PlayOptions& o)
             heard += deck.GetPlayBufferFrames();
     });
 
-    // The deck's own messages name the editor's preferences; the tool says it its way.
-    struct Quiet final : IMessageSink {
-        void ShowMessage(const std::string&) override {}
-    } quiet;
+    QuietMessages quiet;
     ScopedMessageSink silence(quiet);
     InterruptGuard interrupt;
     deck.SetLoop(o.loop != 1);

@@ -76,9 +76,7 @@ void Record(const RecordOptions& o)
     deck.SetOwnerView(&view);
     deck.SetRecordDevice(o.device);
 
-    struct Quiet final : IMessageSink {
-        void ShowMessage(const std::string&) override {}
-    } quiet;
+    QuietMessages quiet;
     std::optional<ScopedMessageSink> silence(std::in_place, quiet);
     InterruptGuard interrupt;
     if (!deck.StartRecording())
