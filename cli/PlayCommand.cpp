@@ -11,6 +11,7 @@
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
 #include "cli/Arguments.h"
 #include "cli/DeckSession.h"
 #include "cli/SoundFiles.h"
@@ -119,7 +120,7 @@ void Play(const PlayOptions& o)
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static PlayOptions o;
-    auto* cmd = app.add_subcommand("play", "Play a sound file through the sound device, showing position and levels");
+    auto* cmd = app.add_subcommand(kPlayCommand.name, kPlayCommand.description);
     cmd->add_option("file", o.file, "Sound file to play (.wav, .au, .snd, .aiff, .aif, .aifc, or - for standard input)")->required();
     AddTime(cmd, "--start", o.start, "Where to start")->capture_default_str();
     AddTime(cmd, "--end", o.end, "Where to stop (default: the end)");

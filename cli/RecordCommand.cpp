@@ -11,6 +11,7 @@
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
 #include "base/MessageSink.h"
 #include "cli/Arguments.h"
 #include "cli/DeckSession.h"
@@ -106,7 +107,7 @@ void Record(const RecordOptions& o)
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static RecordOptions o;
-    auto* cmd = app.add_subcommand("record", "Record from the sound device into a sound file, showing the levels");
+    auto* cmd = app.add_subcommand(kRecordCommand.name, kRecordCommand.description);
     cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();
     AddTime(cmd, "--seconds", o.length, "Length to record; a bare number is seconds")->required();
     AddNumber(cmd, "-r,--rate", o.rate, "Frames per second", 1000, 192000);

@@ -6,6 +6,7 @@
 
 #include "base/StatusProgress.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
 #include "cli/Interrupts.h"
 #include "cli/TerminalProgress.h"
 
@@ -22,6 +23,10 @@ bool RegisterCommand(CommandRegistrar registrar)
     Registrars().push_back(std::move(registrar));
     return true;
 }
+
+static char** g_arguments = nullptr;
+void KeepArguments(char** argv) { g_arguments = argv; }
+char** KeptArguments() { return g_arguments; }
 
 static bool g_showProgress = true;
 bool ShowProgress() { return g_showProgress; }
@@ -41,6 +46,7 @@ int main(int argc, char** argv)
     using namespace velar;
     using namespace velar::cli;
     InstallInterruptHandlers();
+    KeepArguments(argv);
     CLI::App app{"Velar Studio command-line tool: inspect, convert and render PCM sounds.", "velar"};
     app.set_version_flag("--version", std::string("velar ") + VELAR_VERSION);
     app.require_subcommand(1);
