@@ -1,9 +1,12 @@
 #include "wave/SoundFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "base/AtomicFile.h"
 #include "base/FileAccess.h"
@@ -29,36 +32,101 @@ bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize)
     return claimed - have <= allowance;
 }
 
+namespace {
+
+constexpr size_t kRunBytes = size_t{256} << 10;
+
+struct SampleLayout {
+    const SampleEncoding& encoding;
+    int inChannels;
+    size_t inFrame;
+    size_t outFrame;
+};
+
+// Frames first … first + count from the file at byte base, in runs of about 256 KB that stay
+// in the cache between the read, the decoding and the summary (runs are whole summary
+// blocks). done counts the frames decoded, for the indicator. Returns the frames read.
+size_t ReadShare(int fd, off_t base, size_t first, size_t count, const SampleLayout& l, CWaveBuffer& sound, std::atomic<size_t>& done)
+{
+    constexpr size_t kBlock = CWavePeakCache::kBlockFrames;
+    const size_t run = std::max<size_t>(1, kRunBytes / l.inFrame / kBlock) * kBlock;
+    std::vector<uint8_t> piece(std::min(run, count) * l.inFrame);
+    size_t got = 0;
+    while (got < count) {
+        const size_t want = std::min(run, count - got);
+        const off_t at = base + static_cast<off_t>((first + got) * l.inFrame);
+        size_t bytes = 0;
+        for (ssize_t n = 1; bytes < want * l.inFrame && n > 0; bytes += static_cast<size_t>(std::max<ssize_t>(n, 0)))
+            n = pread(fd, piece.data() + bytes, want * l.inFrame - bytes, at + static_cast<off_t>(bytes));
+        const size_t frames = bytes / l.inFrame;
+        DecodeSamples(piece.data(), frames, l.encoding, l.inChannels, sound.GetChannels(), sound.GetData() + (first + got) * l.outFrame);
+        sound.Peaks().UpdateBlocks(static_cast<int>((first + got) / kBlock), static_cast<int>((first + got + frames) / kBlock));
+        got += frames;
+        done += frames;
+        if (frames < want) break;
+    }
+    return got;
+}
+
+} // namespace
+
 size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncoding& encoding, int inChannels, CWaveBuffer& sound)
 {
-    const size_t inFrame = static_cast<size_t>(encoding.bytes) * static_cast<size_t>(inChannels);
-    const size_t outFrame = static_cast<size_t>(sound.GetBlockAlign());
+    const SampleLayout layout{encoding, inChannels, static_cast<size_t>(encoding.bytes) * static_cast<size_t>(inChannels),
+                              static_cast<size_t>(sound.GetBlockAlign())};
     const size_t frames = static_cast<size_t>(sound.GetFrameCount());
-    const size_t present = std::min<uint64_t>(presentBytes / inFrame, frames);
-    uint8_t* out = sound.GetData();
-    IStatusProgress& progress = StatusProgress();
-    // Runs of about 256 KB stay in the cache between the read, the decoding and the summary;
-    // they are whole summary blocks.
+    const size_t present = std::min<uint64_t>(presentBytes / layout.inFrame, frames);
     constexpr size_t kBlock = CWavePeakCache::kBlockFrames;
-    const size_t run = std::max<size_t>(1, (size_t{256} << 10) / inFrame / kBlock) * kBlock;
     CWavePeakCache& peaks = sound.Peaks();
     peaks.Reset();
-    std::vector<uint8_t> piece(present ? std::min(run, present) * inFrame : 0);
-    size_t done = 0;
-    int shown = -1;
-    while (done < present) {
-        const size_t want = std::min(run, present - done);
-        const size_t got = std::fread(piece.data(), 1, want * inFrame, file) / inFrame;
-        DecodeSamples(piece.data(), got, encoding, inChannels, sound.GetChannels(), out + done * outFrame);
-        peaks.UpdateBlocks(static_cast<int>(done / kBlock), static_cast<int>((done + got) / kBlock));
-        done += got;
-        const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(present)));
-        if (percent != shown) progress.SetPos(shown = percent);
-        if (got < want) break;
+    peaks.UpdateBlocks(0, 0); // sized for the whole sound before the shares fill it
+    IStatusProgress& progress = StatusProgress();
+    std::atomic<size_t> done{0};
+
+    // Large files are read in shares side by side: copying from the page cache and decoding
+    // take most of an open, and both go faster on more than one core. The result is the same.
+    const int fd = fileno(file);
+    const off_t base = fd >= 0 ? ftello(file) : -1;
+    const size_t bytes = present * layout.inFrame;
+    const unsigned shares = base >= 0 && bytes >= (size_t{32} << 20) ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
+    size_t read = 0;
+    if (shares > 1) {
+        const size_t share = (present / shares + kBlock) / kBlock * kBlock;
+        std::vector<size_t> got(shares, 0);
+        {
+            std::vector<std::jthread> helpers;
+            for (unsigned i = 1; i < shares; ++i) {
+                const size_t first = std::min(present, i * share);
+                helpers.emplace_back([&, i, first] { got[i] = ReadShare(fd, base, first, std::min(share, present - first), layout, sound, done); });
+            }
+            got[0] = ReadShare(fd, base, 0, std::min(share, present), layout, sound, done);
+            progress.SetPos(static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(present))));
+        }
+        // Up to the first share the file did not fill.
+        for (unsigned i = 0; i < shares; ++i) {
+            const size_t wanted = std::min(share, present - std::min(present, i * share));
+            read += got[i];
+            if (got[i] < wanted) break;
+        }
+        fseeko(file, base + static_cast<off_t>(read * layout.inFrame), SEEK_SET);
+    } else {
+        const size_t run = std::max<size_t>(1, kRunBytes / layout.inFrame / kBlock) * kBlock;
+        std::vector<uint8_t> piece(present ? std::min(run, present) * layout.inFrame : 0);
+        int shown = -1;
+        while (read < present) {
+            const size_t want = std::min(run, present - read);
+            const size_t got = std::fread(piece.data(), 1, want * layout.inFrame, file) / layout.inFrame;
+            DecodeSamples(piece.data(), got, encoding, inChannels, sound.GetChannels(), sound.GetData() + read * layout.outFrame);
+            peaks.UpdateBlocks(static_cast<int>(read / kBlock), static_cast<int>((read + got) / kBlock));
+            read += got;
+            const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(read) / static_cast<double>(present)));
+            if (percent != shown) progress.SetPos(shown = percent);
+            if (got < want) break;
+        }
     }
-    std::memset(out + done * outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - done) * outFrame);
-    peaks.UpdateFrom(static_cast<int>(done / kBlock * kBlock));
-    return done;
+    std::memset(sound.GetData() + read * layout.outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - read) * layout.outFrame);
+    peaks.UpdateFrom(static_cast<int>(read / kBlock * kBlock));
+    return read;
 }
 
 CSoundFile::CSoundFile() = default;

@@ -1,6 +1,7 @@
 // WAV layout, markers and the load/save contract, on files this program writes or the test crafts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/TestSupport.h"
@@ -361,4 +362,35 @@ TEST(WavFile, AnImageInMemoryConvertsAsAFileDoes)
         for (int c = 0; c < 2; ++c) got.push_back(s.GetSample(c, f));
     EXPECT_EQ(got, expected);
     EXPECT_EQ(s.GetOrigin().Description(), "24-bit PCM WAV, 3 channels");
+}
+
+TEST(WavFile, LargeFilesReadInSharesGiveWhatOneReadGives)
+{
+    // 36 MB of 24-bit samples: a file is read in shares side by side, an image in memory in
+    // one run; whole or cut short, both must give the same sound and summary.
+    TempDir dir;
+    const uint32_t frames = 6'000'000;
+    Bytes fmt;
+    fmt.LE16(1).LE16(2).LE32(48000).LE32(48000 * 6).LE16(6).LE16(24);
+    std::vector<uint8_t> samples(static_cast<size_t>(frames) * 6);
+    uint32_t x = 99;
+    for (auto& b : samples) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Raw(samples));
+    auto image = RiffWave(chunks);
+    for (const size_t cut : {image.size(), image.size() - 20'000'001}) {
+        image.resize(cut);
+        WriteBytes(dir / "big.wav", image);
+        CWaveBuffer fromFile, fromImage;
+        ASSERT_TRUE(fromFile.Load(dir / "big.wav"));
+        ASSERT_TRUE(fromImage.LoadImage(image.data(), image.size()));
+        ASSERT_EQ(fromFile.GetFrameCount(), static_cast<int>(frames));
+        ASSERT_EQ(fromImage.GetDataSize(), fromFile.GetDataSize());
+        EXPECT_EQ(std::memcmp(fromFile.GetData(), fromImage.GetData(), static_cast<size_t>(fromFile.GetDataSize())), 0) << cut;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Mins(c), fromImage.Peaks().Mins(c))) << cut;
+            EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Maxes(c), fromImage.Peaks().Maxes(c))) << cut;
+        }
+        if (cut < 44 + samples.size()) EXPECT_EQ(fromFile.GetSample(1, static_cast<int>(frames) - 1), 0) << "silence after the cut";
+    }
 }
