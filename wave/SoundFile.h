@@ -176,7 +176,8 @@ bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& s
 SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes);
 
 /// Writes a sound with the writer its extension names; an existing file is replaced only by
-/// a complete one. Markers go only into WAV files, and only with saveMarkers.
+/// a complete one. Markers go into WAV ("cue ") and AIFF ("MARK") files, and only with
+/// saveMarkers; GetSaveNote says what a format had no place for.
 bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers);
 
 /// The File Properties encoding name of a file; empty for unknown extensions.
