@@ -250,10 +250,16 @@ TEST(Cli, ResamplingKeepsPitchAndDurationAsSoxRateDoes)
         } else {
             EXPECT_LT(rms, 0.001) << "nothing above the new Nyquist frequency is left";
         }
-        CWaveBuffer back;
+        CWaveBuffer back, sox;
         ASSERT_TRUE(back.Load(ours));
+        ASSERT_TRUE(sox.Load(theirs));
         EXPECT_EQ(back.GetRate(), 22050);
         EXPECT_EQ(back.GetFrameCount(), 44100);
+        ASSERT_EQ(sox.GetFrameCount(), 44100);
+        int largest = 0;
+        for (int f = 0; f < 44100; ++f)
+            for (int ch = 0; ch < 2; ++ch) largest = std::max(largest, std::abs(back.GetSample(ch, f) - sox.GetSample(ch, f)));
+        EXPECT_LE(largest, 1) << "sample for sample within one step of sox's rate";
         ASSERT_EQ(back.Markers().Count(), 1);
         EXPECT_EQ(back.Markers().Records()[0].position, 22050u);
         EXPECT_EQ(back.Markers().Records()[0].regionLength, 2205u);
