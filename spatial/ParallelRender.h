@@ -9,17 +9,16 @@
 namespace velar {
 
 /// A rendering's frames read from and written to something that does not hold them all (a
-/// file): the selection's frames in order, and the rendered frames in order.
+/// file), by position.
 class IRenderStream {
 public:
     virtual ~IRenderStream() = default;
-    /// The next count frames of the selection, in the input's layout; false when they cannot
-    /// be read.
-    virtual bool Read(uint8_t* frames, size_t count) = 0;
-    /// The next count rendered stereo frames, in the output's layout; false on failure.
-    virtual bool Write(const uint8_t* frames, size_t count) = 0;
-    /// Back to the first frame of the selection on both sides, for a second pass.
-    virtual bool Rewind() = 0;
+    /// Frames [first, first + count) of the selection, in the input's layout; false when they
+    /// cannot be read. Called from the rendering's threads at once, for any frames.
+    virtual bool ReadFrames(int64_t first, uint8_t* frames, size_t count) = 0;
+    /// Rendered stereo frames [first, first + count), in the output's layout; false on failure.
+    /// Called from the rendering's own thread, in order (a second pass starts again at 0).
+    virtual bool WriteFrames(int64_t first, const uint8_t* frames, size_t count) = 0;
 };
 
 /// One rendering: the source and its motion over the selection's frames, the layout of those

@@ -32,7 +32,7 @@ inline int16_t ToSample16(float v)
 
 } // namespace
 
-void StoreFloatSamples(uint8_t* out, int bits, const float* values, size_t n)
+__attribute__((target_clones("avx2", "default"))) void StoreFloatSamples(uint8_t* out, int bits, const float* values, size_t n)
 {
     if (bits == 16) {
         constexpr size_t kPiece = 4096;
