@@ -218,22 +218,21 @@ private:
             m_open = std::min(window, m_segments);
             m_workers = threads;
         }
+        int submitted = 0;
         for (int t = 0; t < threads; ++t) {
             try {
                 pool.Submit([this] { Work(); });
+                ++submitted;
             } catch (const std::bad_alloc&) {
                 std::lock_guard lock(m_mutex);
                 --m_workers; // fewer hands
             }
         }
-        if (m_workers == 0) {
-            m_open = 0;
-            return RenderOutcome::Failed;
-        }
+        if (submitted == 0) return RenderOutcome::Failed;
 
         RenderOutcome outcome = RenderOutcome::Done;
         int64_t retired = 0;
-        auto lastReport = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point lastReport{}; // the first finished piece reports at once
         std::unique_lock lock(m_mutex);
         while (retired < m_segments && outcome == RenderOutcome::Done) {
             m_oldestDone.wait_for(lock, kProgressEvery, [&] { return retired < m_taken && Slot(retired).finished; });
