@@ -183,19 +183,17 @@ __attribute__((target_clones("avx2", "default"))) void CBlockConvolver::InverseB
         for (int p = base, q = 2 * base - 8; p < q; p += 8, q -= 8) {
             const V8 xpr = Load(xr + p), xpi = Load(xi + p), xqr = Reversed(Load(xr + q)), xqi = Reversed(Load(xi + q));
             const V8 wr = Load(twr + p), wi = Load(twi + p);
-            V8 zpr, zpi, zqr, zqi;
-            ear(xpr, xpi, xqr, xqi, wr, wi, Load(hlr + p), Load(hli + p), Reversed(Load(hlr + q)), Reversed(Load(hli + q)), zpr, zpi,
-                zqr, zqi);
-            Store(lr + p, zpr);
-            Store(li + p, zpi);
-            Store(lr + q, Reversed(zqr));
-            Store(li + q, Reversed(zqi));
-            ear(xpr, xpi, xqr, xqi, wr, wi, Load(hrr + p), Load(hri + p), Reversed(Load(hrr + q)), Reversed(Load(hri + q)), zpr, zpi,
-                zqr, zqi);
-            Store(rr + p, zpr);
-            Store(ri + p, zpi);
-            Store(rr + q, Reversed(zqr));
-            Store(ri + q, Reversed(zqi));
+            auto both = [&](const float* hr, const float* hi, float* zr, float* zi) {
+                V8 zpr, zpi, zqr, zqi;
+                ear(xpr, xpi, xqr, xqi, wr, wi, Load(hr + p), Load(hi + p), Reversed(Load(hr + q)), Reversed(Load(hi + q)), zpr, zpi,
+                    zqr, zqi);
+                Store(zr + p, zpr);
+                Store(zi + p, zpi);
+                Store(zr + q, Reversed(zqr));
+                Store(zi + q, Reversed(zqi));
+            };
+            both(hlr, hli, lr, li);
+            both(hrr, hri, rr, ri);
         }
     }
     // The inverse as the forward transform of the swapped parts: afterwards the real parts
