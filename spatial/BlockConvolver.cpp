@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-// The vectors below live inside this file's functions and are never passed across a call of
-// another unit, so the note that their calling convention differs without AVX does not apply.
+// Every function below that takes or gives a vector is forced inline (VELAR_INLINE), so no
+// vector crosses a call, even unoptimised, between the AVX2 clones and code built without AVX:
+// the note that the calling convention differs does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#define VELAR_INLINE __attribute__((always_inline))
 
 namespace velar {
 namespace {
@@ -19,16 +21,16 @@ constexpr float kScale = 1.0f / 2048;
 typedef float V8 __attribute__((vector_size(32)));
 typedef int I8 __attribute__((vector_size(32)));
 
-inline V8 Load(const float* p)
+VELAR_INLINE inline V8 Load(const float* p)
 {
     V8 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(float* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+VELAR_INLINE inline void Store(float* p, V8 v) { std::memcpy(p, &v, sizeof v); }
 
-inline V8 Reversed(V8 v) { return __builtin_shuffle(v, I8{7, 6, 5, 4, 3, 2, 1, 0}); }
+VELAR_INLINE inline V8 Reversed(V8 v) { return __builtin_shuffle(v, I8{7, 6, 5, 4, 3, 2, 1, 0}); }
 
 // Octaves of fewer pairs than a vector holds go one pair at a time.
 constexpr int kFirstVectorOctave = 16;
@@ -103,7 +105,7 @@ __attribute__((target_clones("avx2", "default"))) void CBlockConvolver::Transfor
     xi[1] = -2.0f * xi[1];
     const float* twr = m_tables.twr.data();
     const float* twi = m_tables.twi.data();
-    auto pair = [](auto pr, auto pi, auto qr, auto qi, auto wr, auto wi, auto& xpr, auto& xpi, auto& xqr, auto& xqi) {
+    auto pair = [](auto pr, auto pi, auto qr, auto qi, auto wr, auto wi, auto& xpr, auto& xpi, auto& xqr, auto& xqi) VELAR_INLINE {
         const auto er = pr + qr, ei = pi - qi;
         const auto orr = pi + qi, oi = qr - pr;
         const auto tr = wr * orr - wi * oi, ti = wr * oi + wi * orr;
@@ -162,7 +164,7 @@ __attribute__((target_clones("avx2", "default"))) void CBlockConvolver::InverseB
     }
     // One ear at a pair of positions: the products, then the pair of the inverse split.
     auto ear = [](auto xpr, auto xpi, auto xqr, auto xqi, auto wr, auto wi, auto hpr, auto hpi, auto hqr, auto hqi, auto& zpr,
-                  auto& zpi, auto& zqr, auto& zqi) {
+                  auto& zpi, auto& zqr, auto& zqi) VELAR_INLINE {
         const auto ar = xpr * hpr - xpi * hpi, ai = xpr * hpi + xpi * hpr;
         const auto br = xqr * hqr - xqi * hqi, bi = xqr * hqi + xqi * hqr;
         const auto er = ar + br, ei = ai - bi;
@@ -183,7 +185,7 @@ __attribute__((target_clones("avx2", "default"))) void CBlockConvolver::InverseB
         for (int p = base, q = 2 * base - 8; p < q; p += 8, q -= 8) {
             const V8 xpr = Load(xr + p), xpi = Load(xi + p), xqr = Reversed(Load(xr + q)), xqi = Reversed(Load(xi + q));
             const V8 wr = Load(twr + p), wi = Load(twi + p);
-            auto both = [&](const float* hr, const float* hi, float* zr, float* zi) {
+            auto both = [&](const float* hr, const float* hi, float* zr, float* zi) VELAR_INLINE {
                 V8 zpr, zpi, zqr, zqi;
                 ear(xpr, xpi, xqr, xqi, wr, wi, Load(hr + p), Load(hi + p), Reversed(Load(hr + q)), Reversed(Load(hi + q)), zpr, zpi,
                     zqr, zqi);

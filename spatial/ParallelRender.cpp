@@ -24,6 +24,7 @@ constexpr int kBlockFrames = CBlockConvolver::kNew;
 constexpr int kKept = CBlockConvolver::kKept;
 constexpr float kEightToSixteenBits = 258.00787f; // 32767 / 127
 constexpr auto kProgressEvery = std::chrono::milliseconds(20);
+constexpr auto kIdleLeave = std::chrono::milliseconds(5);
 
 // How the values of one pass are finished before they are stored.
 struct Finish {
@@ -213,28 +214,16 @@ private:
     {
         const auto window = static_cast<int64_t>(m_slots.size());
         const int64_t batch = std::max<int64_t>(1, window / 4);
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = std::min(window, m_segments);
-            m_workers = threads;
-        }
-        int submitted = 0;
-        for (int t = 0; t < threads; ++t) {
-            try {
-                pool.Submit([this] { Work(); });
-                ++submitted;
-            } catch (const std::bad_alloc&) {
-                std::lock_guard lock(m_mutex);
-                --m_workers; // fewer hands
-            }
-        }
-        if (submitted == 0) return RenderOutcome::Failed;
-
         RenderOutcome outcome = RenderOutcome::Done;
         int64_t retired = 0;
         std::chrono::steady_clock::time_point lastReport{}; // the first finished piece reports at once
         std::unique_lock lock(m_mutex);
+        m_open = std::min(window, m_segments);
         while (retired < m_segments && outcome == RenderOutcome::Done) {
+            if (!Hire(pool, threads)) {
+                outcome = RenderOutcome::Failed;
+                break;
+            }
             m_oldestDone.wait_for(lock, kProgressEvery, [&] { return retired < m_taken && Slot(retired).finished; });
             int64_t freed = 0;
             while (retired < m_taken && Slot(retired).finished && outcome == RenderOutcome::Done) {
@@ -269,12 +258,29 @@ private:
         return outcome;
     }
 
+    // Puts threads to work while there are open pieces and fewer workers than threads (under
+    // the lock). Workers leave when nothing is open for a while, so that a rendering started
+    // from this one's progress (a nested event loop) finds the pool's threads free, and are
+    // taken on again here. False when no worker could be had at all.
+    bool Hire(CThreadPool& pool, int threads)
+    {
+        while (m_workers < threads && m_taken + m_workers < m_open) {
+            try {
+                pool.Submit([this] { Work(); });
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+            ++m_workers;
+        }
+        return m_workers > 0 || m_taken >= m_open;
+    }
+
     // A pool thread's share: the next open piece, as long as there is one.
     void Work()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [&] { return m_stop || m_taken < m_open || m_taken >= m_segments; });
+            if (!m_work.wait_for(lock, kIdleLeave, [&] { return m_stop || m_taken < m_open || m_taken >= m_segments; })) break;
             if (m_stop || m_taken >= m_segments) break;
             const int64_t i = m_taken++;
             Prepare(i);

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "spatial/BinauralRender.h"
 #include "spatial/ParallelRender.h"
@@ -214,6 +216,40 @@ TEST(PiecesProgress, RisesToTheEndOnManyThreads)
     ASSERT_EQ(RenderInMemory(job, sound.GetData(), out.data(), never), RenderOutcome::Done);
     EXPECT_TRUE(std::is_sorted(never.percents.begin(), never.percents.end()));
     for (int p : never.percents) EXPECT_LE(p, 100);
+}
+
+// The editor's progress runs the event loop, from which another rendering may start: it
+// must find threads to run on while the first one waits, and both come out whole.
+class NestedRendering final : public IProgressReporter {
+public:
+    explicit NestedRendering(std::function<void()> inner) : m_inner(std::move(inner)) {}
+    void SetPercent(int) override {}
+    bool CheckCancel() override
+    {
+        if (m_inner) std::exchange(m_inner, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_inner;
+};
+
+TEST(PiecesNested, ARenderingStartedFromAnothersProgressRunsAndBothFinish)
+{
+    const int frames = 3000 * 768;
+    const CWaveBuffer sound = Noise(1, frames, 8000);
+    const RenderJob job{CSourceMotion::Fixed({-1, 1, 0}, frames), {1, 16}, 16, 0, 16};
+    const auto expected = OnePass(sound, job.motion, nullptr, 16);
+    std::vector<uint8_t> outer(expected.size()), inner(expected.size());
+    RenderOutcome innerOutcome = RenderOutcome::Failed;
+    NestedRendering progress([&] {
+        NullProgressReporter none;
+        innerOutcome = RenderInMemory(job, sound.GetData(), inner.data(), none);
+    });
+    ASSERT_EQ(RenderInMemory(job, sound.GetData(), outer.data(), progress), RenderOutcome::Done);
+    ASSERT_EQ(innerOutcome, RenderOutcome::Done);
+    EXPECT_TRUE(outer == expected);
+    EXPECT_TRUE(inner == expected);
 }
 
 TEST(PiecesStream, AFailedReadOrWriteFailsTheRendering)
