@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kNoMemoryText = "Not enough memory for the 3D rendering.";
 constexpr const char* kTooLongText = "The selection is too long for the 3D rendering.";
+constexpr const char* kUnsupportedText = "The 3D rendering takes sounds of one or two channels of 8 or 16 bits.";
 
 // Runs one rendering: the receiving sound, progress, the rendering, the hand-over.
 bool Render(ISpatialDocument& document, const std::string& title, bool applyToSound, bool play,
@@ -26,8 +27,12 @@ bool Render(ISpatialDocument& document, const std::string& title, bool applyToSo
     const CWaveBuffer& sound = document.Sound();
     RenderJob job{path ? CSourceMotion::Moving(*path, range.frameCount) : CSourceMotion::Fixed(position, range.frameCount),
                   {sound.GetChannels(), sound.GetBitsPerSample()}};
+    if (range.frameCount > 0 && !job.input.IsValid()) {
+        ShowMessage(kUnsupportedText);
+        return false;
+    }
     CWaveBuffer* target = document.BeginRenderedResult(applyToSound, range.frameCount);
-    if (!target || (range.frameCount > 0 && !job.input.IsValid())) {
+    if (!target) {
         document.EndRenderedResult(false, false);
         ShowMessage(kNoMemoryText);
         return false;

@@ -48,9 +48,10 @@ enum class RenderOutcome { Done, Cancelled, Failed };
 /// one is rendered once.
 ///
 /// On one thread the progress is reported and cancel checked after every block, the percent
-/// being the share of frames done; on several, whenever a piece is done or every 20 ms. After a
-/// cancel the output holds no finished result and must be dropped. Failed: the stream could
-/// not be read or written.
+/// being the share of frames done; on several, at most every 20 ms, the first time as soon as
+/// a piece is done. A second rendering runs the bar again from 0. After a cancel the output
+/// holds no finished result and must be dropped. Failed: the stream could not be read or
+/// written, or memory was refused.
 ///
 /// The input's frames and the output (count stereo frames) are in memory here...
 RenderOutcome RenderInMemory(const RenderJob& job, const uint8_t* input, uint8_t* output, IProgressReporter& progress);
