@@ -49,9 +49,12 @@ velar="$build/bin/velar"
 
 work=$(mktemp -d "${VELAR_BENCH_DIR:-/dev/shm}/velar-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-for s in 600 3600; do sox -D -n -r 44100 -c 1 -b 16 "$work/in$s.wav" synth "$s" pinknoise vol 0.5; done
-# Loud enough that the result passes full scale and is lowered: the rendering runs twice.
-sox -D -n -r 44100 -c 1 -b 16 "$work/inloud.wav" synth 600 whitenoise vol 0.9
+# Quiet enough that no result passes full scale (rendered once), and loud enough that every
+# result does and is lowered (rendered twice); lengths compare within one kind.
+for s in 600 3600; do
+  sox -D -n -r 44100 -c 1 -b 16 "$work/in$s.wav" synth "$s" pinknoise vol 0.3
+  sox -D -n -r 44100 -c 1 -b 16 "$work/inloud$s.wav" synth "$s" whitenoise vol 0.5
+done
 # Our responses for ball 13: an impulse of 256 frames rendered there (gain 0.6 included).
 python3 - "$work/impulse.wav" <<'EOF'
 import struct, sys, wave
@@ -144,7 +147,7 @@ load A one sofalizer 600 solo "$sfSize"
 paired "ffmpeg sofalizer, 512 taps (the SOFA set)" "velar spatialize"
 
 echo "== 600 s of loud white noise, one core: our result is lowered to full scale, so rendered twice"
-load A one headphone loud solo "$hpSize"; load B one spatialize loud
+load A one headphone loud600 solo "$hpSize"; load B one spatialize loud600
 paired "ffmpeg headphone, 256 taps (our responses)" "velar spatialize"
 
 echo "== 600 s, every core ($cores); $runs pairs"
@@ -159,6 +162,8 @@ load A one spatialize 3600; load B one spatialize 600
 paired "velar spatialize 3600 s, one core" "velar spatialize 600 s, one core"
 load A all spatialize 3600; load B all spatialize 600
 paired "velar spatialize 3600 s, every core" "velar spatialize 600 s, every core"
+load A one spatialize loud3600; load B one spatialize loud600
+paired "velar spatialize 3600 s loud, one core" "velar spatialize 600 s loud, one core"
 
 echo "== the engine's loops (Google Benchmark, 600 s of white noise in memory, one core; medians)"
 "${one[@]}" "$build/bin/bench_spatial" --benchmark_repetitions="${VELAR_BENCH_REPETITIONS:-5}" \
