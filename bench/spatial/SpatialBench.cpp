@@ -30,14 +30,15 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrames = 600 * kRate;
 
-// Ten minutes of 16-bit white noise, made once.
+// Ten minutes of 16-bit white noise, made once; quiet enough that no result is lowered to full
+// scale, so the whole renderings below are rendered once.
 const CWaveBuffer& Noise()
 {
     static const std::unique_ptr<CWaveBuffer> sound = [] {
         auto s = std::make_unique<CWaveBuffer>();
         s->Create(1, 16, kRate, kFrames);
         std::mt19937 random(1);
-        std::uniform_int_distribution<int> pick(-12000, 12000);
+        std::uniform_int_distribution<int> pick(-4000, 4000);
         for (int f = 0; f < kFrames; ++f) s->SetSample(0, f, pick(random));
         return s;
     }();
