@@ -8,6 +8,7 @@
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
+#include "ui/edit/ClipboardContentsCommand.h"
 
 namespace velar {
 
@@ -16,7 +17,11 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_SAVE, [this] { DoSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { SaveAs(); });
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
+    m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
+    AttachExtension(m_clipboard.get());
 }
+
+CDocCommands::~CDocCommands() { DetachExtension(m_clipboard.get()); }
 
 QString CDocCommands::FileFilter()
 {
