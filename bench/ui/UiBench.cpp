@@ -20,7 +20,7 @@
 #include "ui/view/SoundView.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "ui/view/WavePainter.h"
 #include "wave/WaveBuffer.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "document/SoundDoc.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/MainFrame.h"
 #include "ui/app/SoundApp.h"
