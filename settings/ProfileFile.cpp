@@ -36,16 +36,6 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
-    }
-    return true;
-}
-
 Line Classify(std::string text, std::string eol)
 {
     Line line;
@@ -105,7 +95,7 @@ bool Parse(const std::string& path, Document& doc)
 int FindSection(const Document& doc, const std::string& section)
 {
     for (size_t i = 0; i < doc.lines.size(); ++i)
-        if (doc.lines[i].kind == Line::Section && SameName(doc.lines[i].name, section)) return static_cast<int>(i);
+        if (doc.lines[i].kind == Line::Section && SameProfileName(doc.lines[i].name, section)) return static_cast<int>(i);
     return -1;
 }
 
@@ -121,7 +111,7 @@ int FindKey(const Document& doc, int header, const std::string& key)
 {
     const int end = SectionEnd(doc, header);
     for (int i = header + 1; i < end; ++i)
-        if (doc.lines[static_cast<size_t>(i)].kind == Line::Key && SameName(doc.lines[static_cast<size_t>(i)].name, key)) return i;
+        if (doc.lines[static_cast<size_t>(i)].kind == Line::Key && SameProfileName(doc.lines[static_cast<size_t>(i)].name, key)) return i;
     return -1;
 }
 
@@ -152,6 +142,16 @@ bool Store(const std::string& path, const Document& doc)
 }
 
 } // namespace
+
+bool SameProfileName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
+    }
+    return true;
+}
 
 int ProfileInt(const std::string& text)
 {
@@ -313,6 +313,25 @@ int IntSetting::ReadOr() const
 }
 
 bool IntSetting::Write(int value) const { return SettingsFile(file).WriteInt(section, key, value); }
+
+bool WriteIntSettings(const std::vector<std::pair<const IntSetting*, int>>& values)
+{
+    bool ok = true;
+    std::vector<bool> done(values.size(), false);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (done[i]) continue;
+        const IntSetting& first = *values[i].first;
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (size_t j = i; j < values.size(); ++j) {
+            const IntSetting& s = *values[j].first;
+            if (done[j] || std::string(s.file) != first.file || !SameProfileName(s.section, first.section)) continue;
+            entries.emplace_back(s.key, std::to_string(values[j].second));
+            done[j] = true;
+        }
+        ok = SettingsFile(first.file).WriteStrings(first.section, entries) && ok;
+    }
+    return ok;
+}
 
 std::string TextSetting::Read() const { return SettingsFile(file).ReadString(section, key); }
 

@@ -55,6 +55,9 @@ private:
 
 /// The integer reading of a text, as ReadInt does it.
 int ProfileInt(const std::string& text);
+/// True when two section or key names are the same to the file: exactly, except for the
+/// case of ASCII letters.
+bool SameProfileName(const std::string& a, const std::string& b);
 
 /// The folder where settings files live: $VELAR_STUDIO_HOME when set, else
 /// $XDG_CONFIG_HOME/velar-studio, else ~/.config/velar-studio. Not created here.
@@ -75,6 +78,10 @@ struct IntSetting {
     int ReadOr() const;
     bool Write(int value) const;
 };
+
+/// Writes several typed integer keys ("%d"), with one write of each file and section they
+/// belong to, in the order given. False when any write failed.
+bool WriteIntSettings(const std::vector<std::pair<const IntSetting*, int>>& values);
 
 /// A typed text key of a settings file, declared once by the module that owns it.
 struct TextSetting {

@@ -64,7 +64,9 @@ public:
     }
     void SetPos(int pos) override { positions.push_back(pos); }
     void Remove() override { ++removed; }
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
     std::vector<std::string> texts;
+    std::vector<std::string> notes;
     std::vector<int> positions;
     int shown = 0;
     int removed = 0;

@@ -18,6 +18,9 @@ namespace velar::test {
 UiSettings::UiSettings()
 {
     setenv("VELAR_STUDIO_HOME", m_dir.Path().c_str(), 1);
+    // An empty options file of its own: the tests see the switches' reading rules (every key
+    // missing), not the shipped choices; the shipped Display.ini is copied in at start.
+    WriteBytes(File("Options.ini"), {});
     auto profile = ProfileSettings();
     profile->clear();
     profile->sync();

@@ -12,11 +12,10 @@
 #include "ui/view/ViewLayout.h"
 #include "settings/ViewSettings.h"
 #include "wave/WaveBuffer.h"
+#include "ui/view/SlotColors.h"
 
 namespace velar {
 namespace {
-
-QColor ToQColor(const SlotColor& c) { return QColor(c.r, c.g, c.b); }
 
 // One-pixel cosmetic pens take the raster engine's fast line path.
 QPen Pen(const SlotColor& c) { return QPen(ToQColor(c), 0); }
