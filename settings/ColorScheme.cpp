@@ -70,11 +70,11 @@ int CColorScheme::ReadCurrent(const ProfileFile& file)
     return Read(file, kDefaultScheme.section);
 }
 
-bool CColorScheme::Write(const ProfileFile& file, const std::string& section, const std::vector<std::string>& names) const
+bool CColorScheme::Write(const ProfileFile& file, const std::string& section, const std::vector<std::string>& names, bool whole) const
 {
     std::vector<std::pair<std::string, std::string>> entries;
     for (size_t i = 0; i < names.size() && i < m_colors.size(); ++i) entries.emplace_back(names[i], Text(m_colors[i]));
-    return file.WriteStrings(section, entries);
+    return whole ? file.ReplaceSection(section, entries) : file.WriteStrings(section, entries);
 }
 
 } // namespace velar

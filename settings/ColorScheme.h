@@ -54,9 +54,10 @@ public:
     /// The scheme the views use: the current scheme, or the default scheme when the current
     /// one is missing or empty, or the view's default colours when both are.
     int ReadCurrent(const ProfileFile& file);
-    /// Writes the first names.size() slots under those key names, replacing the section's
-    /// keys of those names and keeping the others, in one write of the file.
-    bool Write(const ProfileFile& file, const std::string& section, const std::vector<std::string>& names) const;
+    /// Writes the first names.size() slots under those key names in one write of the file:
+    /// replacing the section's keys of those names and keeping the others, or, with whole,
+    /// making them the section's only keys.
+    bool Write(const ProfileFile& file, const std::string& section, const std::vector<std::string>& names, bool whole = false) const;
 
     /// One value "r,g,b," as the scheme stores it.
     static SlotColor Parse(const std::string& text);

@@ -62,10 +62,8 @@ bool CDisplayOptions::SavePreset(const std::string& name)
     // Replacing keeps the section's own spelling, so the list shows it once.
     for (size_t i = 1; i < m_presets.size(); ++i)
         if (SameProfileName(m_presets[i], name)) section = m_presets[i];
-    const ProfileFile file = DisplayProfileForWriting();
-    // A preset holds exactly the current elements, not keys left from an older scheme.
-    if (check == NameCheck::Exists && !file.DeleteSection(section)) return false;
-    if (!m_colors.Write(file, section, m_names)) return false;
+    // A replaced preset holds exactly the current elements in slot order, in its old place.
+    if (!m_colors.Write(DisplayProfileForWriting(), section, m_names, true)) return false;
     if (check == NameCheck::Ok) m_presets.push_back(section);
     return true;
 }

@@ -244,6 +244,22 @@ bool ProfileFile::WriteStrings(const std::string& section, const std::vector<std
     return Store(m_path, doc);
 }
 
+bool ProfileFile::ReplaceSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) const
+{
+    Document doc;
+    if (!Parse(m_path, doc) && Exists()) {
+        ReportSettingsWriteFailure(m_path, errno ? std::strerror(errno) : "");
+        return false;
+    }
+    if (const int header = FindSection(doc, section); header >= 0) {
+        const int end = SectionEnd(doc, header);
+        for (int i = end - 1; i > header; --i)
+            if (doc.lines[static_cast<size_t>(i)].kind == Line::Key) doc.lines.erase(doc.lines.begin() + i);
+    }
+    for (const auto& [key, value] : entries) SetKey(doc, section, key, value);
+    return Store(m_path, doc);
+}
+
 bool ProfileFile::WriteInt(const std::string& section, const std::string& key, int value) const
 {
     return WriteString(section, key, std::to_string(value));

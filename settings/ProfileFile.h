@@ -37,6 +37,9 @@ public:
     /// Writes several keys of one section at once, in the given order, as WriteString would
     /// one after the other.
     bool WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) const;
+    /// Makes a section hold exactly these keys in this order, keeping its place in the file
+    /// (appending it when missing); its comment and blank lines stay.
+    bool ReplaceSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) const;
     /// Writes the decimal text of value ("%d").
     bool WriteInt(const std::string& section, const std::string& key, int value) const;
     /// Removes one key; true also when there was nothing to remove.

@@ -92,6 +92,13 @@ TEST(ColorScheme, WritingReplacesTheNamedKeysInOneGo)
     scheme[1] = {4, 5, 6};
     ASSERT_TRUE(scheme.Write(file, "P", {"A", "B"}));
     EXPECT_EQ(ReadText(file.Path()), "[P]\nA=1,2,3,\nKeep=5,5,5,\nB=4,5,6,\n");
+    // A whole scheme puts its keys in slot order, in the section's old place.
+    WriteText(file.Path(), "[P]\nB=0,0,0,\nOld=9,9,9,\nA=0,0,0,\n\n[Q]\nX=1,1,1,\n");
+    ASSERT_TRUE(scheme.Write(file, "P", {"A", "B"}, true));
+    EXPECT_EQ(ReadText(file.Path()), "[P]\nA=1,2,3,\nB=4,5,6,\n\n[Q]\nX=1,1,1,\n");
+    CColorScheme back;
+    EXPECT_EQ(back.Read(file, "P"), 2);
+    EXPECT_EQ(back[0], scheme[0]);
 }
 
 } // namespace
