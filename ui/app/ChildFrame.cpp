@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <algorithm>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -99,6 +100,13 @@ void CChildFrame::SetWindowNumber(int number)
 {
     m_nWindowNumber = number;
     UpdateTitle();
+}
+
+QSize CChildFrame::sizeHint() const
+{
+    if (!mdiArea()) return QMdiSubWindow::sizeHint();
+    const QSize area = mdiArea()->viewport()->size();
+    return {std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4)};
 }
 
 void CChildFrame::Maximize()

@@ -55,6 +55,9 @@ public:
     /// Closes without asking (the prompt was already answered).
     void CloseWithoutPrompt();
 
+    /// Three quarters of the main window's area: the size of a new window and of a cascaded one.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -176,15 +176,13 @@ std::vector<CCommandTarget*> CMainFrame::RoutingChain()
 void CMainFrame::AddChild(CChildFrame* frame)
 {
     m_mdi->addSubWindow(frame);
-    // New windows take three quarters of the area, cascading from the last one.
-    const QSize area = m_mdi->viewport()->size();
-    frame->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+    // New windows cascade from the last one.
+    frame->resize(frame->sizeHint());
     const int offset = 24 * ((m_mdi->subWindowList().size() - 1) % 8);
     frame->move(offset, offset);
-    if (frame->MaximizeWhenAdded())
-        frame->showMaximized();
-    else
-        frame->show();
+    frame->show();
+    // Only once its contents are shown: their first showing puts a subwindow back to normal.
+    if (frame->MaximizeWhenAdded()) frame->showMaximized();
     frame->SettleLayout();
     m_mdi->setActiveSubWindow(frame);
     // The newest window keeps the focus when the main window becomes active.
