@@ -419,6 +419,7 @@ TEST_F(PreferencesTest, TheWavePageListsTheBackendsDevicesAndSaysWhenOneIsGone)
             EXPECT_EQ(wave.PlayDeviceBox()->currentIndex(), c.selected) << c.stored;
             EXPECT_EQ(wave.PlayBufferField()->text(), c.field) << c.stored;
             EXPECT_EQ(wave.Note()->text().contains("playback device 5 is no longer there"), c.note) << wave.Note()->text().toStdString();
+            if (c.outputs == 0) EXPECT_EQ(wave.Note()->text(), "The audio system (virtual) lists no playback device.");
         });
     }
     // With the one device chosen, the page writes its number.

@@ -126,6 +126,7 @@ void COptionWave::Fill(const DeviceChoices& choices)
     if (choices.outputs.empty()) {
         m_playBuffer->setText(QStringLiteral("0"));
         m_recordBuffer->setText(QStringLiteral("0"));
+        m_note->setText(QStringLiteral("The audio system (%1) lists no playback device.").arg(QString::fromStdString(choices.backend)));
     } else {
         QStringList gone;
         bool playGone = false, recordGone = false;
