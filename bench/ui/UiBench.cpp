@@ -188,6 +188,16 @@ void ZoomRoundTrip(benchmark::State& state)
 }
 BENCHMARK(ZoomRoundTrip)->ArgName("seconds")->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);
 
+// The editor without its logo; false (the run skipped) without a main window.
+bool StartEditor(CSoundApp& app, benchmark::State& state)
+{
+    StartOptions options;
+    options.showLogo = false;
+    if (app.InitInstance({}, options)) return true;
+    state.SkipWithError("no main window");
+    return false;
+}
+
 void OpenUntilPainted(benchmark::State& state)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "velar-bench-10min.wav").string();
@@ -199,12 +209,7 @@ void OpenUntilPainted(benchmark::State& state)
         }
     }
     CSoundApp app;
-    StartOptions options;
-    options.showLogo = false;
-    if (!app.InitInstance({}, options)) {
-        state.SkipWithError("no main window");
-        return;
-    }
+    if (!StartEditor(app, state)) return;
     for (auto _ : state) {
         CSoundDoc* doc = app.OpenDocumentFile(QString::fromStdString(path));
         if (!doc) {
@@ -284,12 +289,7 @@ void OpenAndSaveHourOnScreen(benchmark::State& state)
     }
     const bool save = state.range(0) != 0;
     CSoundApp app;
-    StartOptions options;
-    options.showLogo = false;
-    if (!app.InitInstance({}, options)) {
-        state.SkipWithError("no main window");
-        return;
-    }
+    if (!StartEditor(app, state)) return;
     for (int i = 0; i < 5; ++i) QApplication::processEvents(); // on the screen now
     ProgressPaints paints;
     int timedPaints = 0;
