@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/SettingsWriteReport.h"
 #include "ui/prefs/InputStringDialog.h"
 #include "ui/prefs/SchemeExample.h"
 #include "ui/view/SlotColors.h"
@@ -172,6 +173,8 @@ void COptionDisplay::SaveAs()
         break;
     }
     const size_t before = m_options.PresetEntries().size();
+    // A failed write is told now, not when the sheet closes.
+    CSettingsWriteReport report;
     if (!m_options.SavePreset(name)) return;
     if (m_options.PresetEntries().size() > before) m_presets->addItem(typed);
 }
@@ -185,8 +188,9 @@ void COptionDisplay::DeletePreset()
                     this);
     ask.setObjectName(QStringLiteral("DeletePresetQuestion"));
     if (ask.exec() != QMessageBox::Yes) return;
+    CSettingsWriteReport report;
     const int selected = m_options.DeletePreset(entry);
-    if (selected == entry) return; // the file kept it (the failure was shown)
+    if (selected == entry) return; // the file kept it (the failure is shown)
     m_presets->removeItem(entry);
     m_presets->setCurrentIndex(selected);
     SetChanged();

@@ -51,7 +51,12 @@ COptionSheet::COptionSheet(QWidget* parent, std::function<void()> applyToDocumen
         p.setColor(QPalette::Base, EditColor());
         edit->setPalette(p);
     }
-    SetActivePage(0);
+}
+
+void COptionSheet::showEvent(QShowEvent* event)
+{
+    if (COptionPage* page = Page(ActivePage())) page->Activate();
+    QDialog::showEvent(event);
 }
 
 COptionPage* COptionSheet::Page(int index) const

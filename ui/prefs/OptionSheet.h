@@ -40,6 +40,9 @@ public:
     static QColor BackgroundColor() { return QColor(209, 209, 209); }
     static QColor EditColor() { return QColor(223, 233, 238); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void UpdateApplyButton();
 
