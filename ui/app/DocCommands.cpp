@@ -64,6 +64,8 @@ bool CDocCommands::DoSave()
     if (!doc.OnSaveDocument(path.toStdString())) return false;
     if (!named) {
         doc.SetPathName(path.toStdString());
+        if (CSoundApp* app = TheApp())
+            for (CChildFrame* frame : app->FramesOf(&doc)) frame->UpdateTitle();
         m_frame.UpdateTitle();
     }
     if (CSoundApp* app = TheApp()) app->AddToRecentFileList(path);

@@ -1,17 +1,21 @@
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 
-#include <sys/stat.h>
-
-#include "ui/app/DataFolder.h"
+#include "settings/ShippedSettings.h"
 
 namespace velar {
 
 ProfileFile DisplayProfile()
 {
-    ProfileFile own = SettingsFile("Display.ini");
-    struct stat st {};
-    if (::stat(own.Path().c_str(), &st) == 0) return own;
-    return ProfileFile(DataFolder().toStdString() + "/Display.ini");
+    ProfileFile own = SettingsFile(kCurrentScheme.file);
+    if (own.Exists()) return own;
+    return ProfileFile(DataFolder() + "/" + kCurrentScheme.file);
+}
+
+ProfileFile DisplayProfileForWriting()
+{
+    // A first write into a missing file would hide the shipped schemes the views read until then.
+    InstallShippedSetting(kCurrentScheme.file);
+    return SettingsFile(kCurrentScheme.file);
 }
 
 void CViewSettings::ReadDisplayItems()
@@ -36,7 +40,7 @@ void CViewSettings::ReadGrid()
 
 void CViewSettings::ReadColors()
 {
-    colors.Read(DisplayProfile(), kCurrentSchemeSection);
+    colors.ReadCurrent(DisplayProfile());
 }
 
 void CViewSettings::ReadStatusFormat()

@@ -1,6 +1,6 @@
 #pragma once
 #include "settings/ProfileFile.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 
 namespace velar {
 
@@ -25,6 +25,8 @@ inline constexpr IntSetting kStatusFormat{"Options.ini", "__SOUND_OPTIONS", "Sta
 /// The display file the views read: the settings folder's Display.ini once there is one,
 /// else the copy that ships in the data folder.
 ProfileFile DisplayProfile();
+/// The settings folder's Display.ini, given the shipped copy first when it has none.
+ProfileFile DisplayProfileForWriting();
 
 /// Position formats of the status texts.
 enum class StatusFormat { Samples = 0, Time = 1, Seconds = 2 };
