@@ -4,9 +4,11 @@
 
 #include "base/AtomicFile.h"
 #include "ui/app/SoundApp.h"
+#include "ui/scene/SceneSurfaceFormat.h"
 
 int main(int argc, char** argv)
 {
+    velar::UseSceneSurfaceFormat();
     QApplication qt(argc, argv);
     velar::RemoveTemporaryFilesOnSignals();
     QApplication::setApplicationName(QStringLiteral("Velar Studio"));

@@ -24,6 +24,7 @@ struct SoundFileInfo {
     uint32_t rate = 0;        ///< frames per second
     int64_t frames = 0;       ///< frames the header claims (a file cut short holds fewer)
     uint64_t dataBytes = 0;   ///< bytes of sample data the header claims
+    bool cutShort = false;    ///< the file holds fewer of them (WAV)
     std::string annotation;   ///< an AU file's text
     std::vector<MarkerRecord> markers;
     std::vector<Chunk> chunks; ///< chunks kept for the next save, in file order

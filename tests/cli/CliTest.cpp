@@ -136,7 +136,7 @@ TEST(Cli, AnInterruptLeavesOnlyTheOriginals)
     const std::string long_ = dir / "long.wav", target = dir / "target.wav";
     ASSERT_EQ(Velar("tone -q " + Quote(long_) + " --seconds 00:20:00").exitCode, 0);
     WriteBytes(target, {7, 7, 7});
-    // Waits for the temporary file of the save to appear (or, for a render, for a moment),
+    // Waits for the temporary file of the output to appear (or, for a resampling, a moment),
     // then sends the signal.
     const char* kInterrupt = R"PY(
 import os, signal, subprocess, sys, time
@@ -156,7 +156,7 @@ print(p.wait())
     };
     for (const Case& c : {Case{"convert -q " + Quote(long_) + " " + Quote(target), "temp"},
                           Case{"convert -q -r 96000 " + Quote(long_) + " " + Quote(target), "moment"},
-                          Case{"spatialize -q --ball 4 " + Quote(long_) + " " + Quote(target), "moment"}}) {
+                          Case{"spatialize -q --ball 4 " + Quote(long_) + " " + Quote(target), "temp"}}) {
         const ToolResult r = RunPython(kInterrupt, {dir.Path(), c.wait, "sh", "-c", "exec " + Quote(VelarTool()) + " " + c.args});
         EXPECT_EQ(r.output, "130\n") << c.args;
         EXPECT_EQ(Names(dir.Path()), "long.wav target.wav ") << c.args;

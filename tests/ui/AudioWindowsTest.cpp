@@ -31,17 +31,6 @@
 namespace velar::test {
 namespace {
 
-/// Why the daemon is not there; empty when it is.
-std::string ServerMissing()
-{
-    const char* status = std::getenv("VELAR_PULSE_STATUS");
-    if (!status) return "VELAR_PULSE_STATUS is not set: run this test through ctest, which starts the daemon";
-    std::ifstream in(status);
-    std::string line;
-    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
-    return line == "ok" ? std::string() : line;
-}
-
 /// Frequency and level of the steady middle of a tone.
 struct Tone {
     double frequency = 0; ///< Hz, from the rising zero crossings
@@ -134,7 +123,7 @@ class AudioWindowsTest : public EditorTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
         ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
         m_system = CreateDeviceSystem(GetParam().name);
         ASSERT_TRUE(m_system);

@@ -9,6 +9,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
+#include "ui/scene/Sound3DCommands.h"
 
 namespace velar {
 
@@ -19,9 +20,15 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
     m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
     AttachExtension(m_clipboard.get());
+    m_sound3d = std::make_unique<CSound3DCommands>(frame);
+    AttachExtension(m_sound3d.get());
 }
 
-CDocCommands::~CDocCommands() { DetachExtension(m_clipboard.get()); }
+CDocCommands::~CDocCommands()
+{
+    DetachExtension(m_sound3d.get());
+    DetachExtension(m_clipboard.get());
+}
 
 QString CDocCommands::FileFilter()
 {
@@ -58,6 +65,8 @@ bool CDocCommands::DoSave()
     ShowSaveNote();
     if (!named) {
         doc.SetPathName(path.toStdString());
+        if (CSoundApp* app = TheApp())
+            for (CChildFrame* frame : app->FramesOf(&doc)) frame->UpdateTitle();
         m_frame.UpdateTitle();
     }
     if (CSoundApp* app = TheApp()) app->AddToRecentFileList(path);
