@@ -13,6 +13,7 @@ void CDynamicsProcessor::Process(CFloatBlock& block)
 {
     const float scale = m_format.FullScale();
     const float ceiling = m_format.Ceiling();
+    const float floor = -scale;
     const float t = m_tuning.params.threshold;
     const float a = m_tuning.params.above;
     const float b = m_tuning.params.below;
@@ -24,7 +25,9 @@ void CDynamicsProcessor::Process(CFloatBlock& block)
             const float x = v[i];
             const float s = x < 0 ? -1.0f : 1.0f;
             float y = std::abs(x) * inverse > t ? a * x + knee * s : b * x;
-            if (std::abs(y) > ceiling) y = s * ceiling;
+            // Held to the sound's own range, so the untouched curve leaves even −full scale as it is.
+            if (y > ceiling) y = ceiling;
+            else if (y < floor) y = floor;
             v[i] = y;
         }
     }

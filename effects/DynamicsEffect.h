@@ -12,9 +12,9 @@ struct CDynamicsParams {
     float below = 1.0f;     ///< slope up to the threshold, 0 … kSlopeMax
 };
 
-/// Dynamics: a static curve applied to every value, then held to the sound's ceiling. The
-/// threshold and the ceiling are on the sound's own full scale (32768 for 16 bits, 128 for 8),
-/// so a gate or a limiter acts on an 8-bit sound as on a 16-bit one.
+/// Dynamics: a static curve applied to every value, then held to the sound's range. The
+/// threshold and the clip levels are on the sound's own full scale (32768 for 16 bits, 128
+/// for 8), so a gate or a limiter acts on an 8-bit sound as on a 16-bit one.
 class CDynamicsProcessor final : public TEffectProcessor<CDynamicsProcessor> {
 public:
     CDynamicsProcessor(const CDynamicsParams& params, const EffectFormat& format);

@@ -1,5 +1,6 @@
 #include "effects/EqualizerEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -81,39 +82,36 @@ void CEqualizerProcessor::Restart() { m_state = {}; }
 void CEqualizerProcessor::Process(CFloatBlock& block)
 {
     // The bands side by side in eight lanes (the eighth idle), so one step of all seven is a
-    // handful of vector operations.
-    alignas(32) float c0[8] = {}, a1[8] = {}, a2[8] = {};
+    // handful of vector operations. The resonators of the low bands sit close to the unit
+    // circle, where single-precision state adds audible noise: they run in double.
+    alignas(64) double c0[8] = {}, a1[8] = {}, a2[8] = {}, g[8] = {};
     for (size_t k = 0; k < kBands.size(); ++k) {
         c0[k] = kBands[k].c0;
         a1[k] = kBands[k].a1;
         a2[k] = kBands[k].a2;
+        g[k] = m_tuning.gains[k];
     }
-    const float* g = m_tuning.gains.data();
     for (int c = 0; c < block.Channels(); ++c) {
         State& s = m_state[static_cast<size_t>(c)];
-        alignas(32) float w1[8], w2[8];
-        for (int k = 0; k < 8; ++k) {
-            w1[k] = s.w1[static_cast<size_t>(k)];
-            w2[k] = s.w2[static_cast<size_t>(k)];
-        }
+        alignas(64) double w1[8], w2[8];
+        std::copy(s.w1.begin(), s.w1.end(), w1);
+        std::copy(s.w2.begin(), s.w2.end(), w2);
         float* v = block.Channel(c);
         for (int i = 0; i < block.Frames(); ++i) {
-            const float x = v[i];
-            alignas(32) float y[8];
+            const double x = v[i];
+            alignas(64) double y[8];
             for (int k = 0; k < 8; ++k) {
-                const float w = c0[k] * x - a1[k] * w1[k] - a2[k] * w2[k];
+                const double w = c0[k] * x - a1[k] * w1[k] - a2[k] * w2[k];
                 y[k] = (w - w2[k]) * g[k];
                 w2[k] = w1[k];
                 w1[k] = w;
             }
-            float out = x;
+            double out = x;
             for (int k = 0; k < 7; ++k) out += y[k];
-            v[i] = out;
+            v[i] = static_cast<float>(out);
         }
-        for (int k = 0; k < 8; ++k) {
-            s.w1[static_cast<size_t>(k)] = w1[k];
-            s.w2[static_cast<size_t>(k)] = w2[k];
-        }
+        std::copy(w1, w1 + 8, s.w1.begin());
+        std::copy(w2, w2 + 8, s.w2.begin());
     }
 }
 

@@ -56,7 +56,7 @@ private:
         std::array<float, 8> gains{}; ///< the seventh and a zero, for whole vector lanes
     } m_tuning;
     struct State {
-        std::array<float, 8> w1{}, w2{};
+        std::array<double, 8> w1{}, w2{};
     };
     std::array<State, 2> m_state{};
 };
