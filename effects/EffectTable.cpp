@@ -47,10 +47,10 @@ std::vector<EffectInfo> BuildTable()
     using V = const std::vector<double>&;
     const std::vector<const char*> modes = {"pan", "crossfade"};
     return {
-        {EffectKind::Volume, "volume", "Volume", "Volume", false, true, false,
+        {EffectKind::Volume, "volume", "Volume", "Volume: louder or softer, 0 … 300 %", "Volume", false, true, false,
          {{"volume", "Gain, percent", CVolumeParams::kMin, CVolumeParams::kMax, CVolumeParams::kDefault, 1}},
          [](V v) { return FactoryOf(CVolumeParams{static_cast<int>(v[0])}); }},
-        {EffectKind::Panpot, "panpot", "Panpot/Crossfade", "Panpot", false, false, true,
+        {EffectKind::Panpot, "panpot", "Panpot/Crossfade", "Panpot/Crossfade (stereo only): move the sound left or right, or across the range", "Panpot", false, false, true,
          {{"mode", "pan: one fixed position; crossfade: from one position to another across the range", 0, 1, 0, 1, modes},
           {"pan", "Pan position, percent toward the right (negative: left)", CPanpotParams::kMin * 0.1, CPanpotParams::kMax * 0.1, 0, 0.1},
           {"from", "Crossfade start, percent toward the right (negative: left)", CPanpotParams::kMin * 0.1, CPanpotParams::kMax * 0.1, 0, 0.1},
@@ -59,7 +59,7 @@ std::vector<EffectInfo> BuildTable()
          [](V v) {
              return FactoryOf(CPanpotParams{static_cast<int>(v[0]), Position(v[1], 0.1), Position(v[2], 0.1), Position(v[3], 0.1), v[4] != 0});
          }},
-        {EffectKind::Reverb, "reverb", "Reverberation", " Reverberation", true, true, false,
+        {EffectKind::Reverb, "reverb", "Reverberation", "Reverberation: early reflections and a late tail mixed with the dry sound", " Reverberation", true, true, false,
          {{"early", "Early reflection time, ms", 0, CReverbParams::kEarlyMax, 0, 1},
           {"late", "Late reverberation time, ms", 0, CReverbParams::kLateMax, 0, 1},
           {"dry", "Dry level, percent", 0, CReverbParams::kLevelMax * 0.1, 50, 0.1},
@@ -69,11 +69,11 @@ std::vector<EffectInfo> BuildTable()
              return FactoryOf(CReverbParams{static_cast<int>(v[0]), static_cast<int>(v[1]), Position(v[2], 0.1), Position(v[3], 0.1),
                                             static_cast<int>(v[4])});
          }},
-        {EffectKind::Flanger, "flanger", "Flanger", " Flanger", true, true, false,
+        {EffectKind::Flanger, "flanger", "Flanger", "Flanger: the sound mixed with a copy whose delay sweeps", " Flanger", true, true, false,
          {{"delay", "Largest delay, ms", 0, CFlangerParams::kDelayMax * 0.1, 0, 0.1},
           {"modulation", "Sweep rate, Hz", 0, CFlangerParams::kModulationMax * 0.1, 0, 0.1}},
          [](V v) { return FactoryOf(CFlangerParams{Position(v[0], 0.1), Position(v[1], 0.1)}); }},
-        {EffectKind::Modulator, "modulator", "Modulator", " Modulator", false, false, false,
+        {EffectKind::Modulator, "modulator", "Modulator", "Modulator: ring modulation by up to two sine oscillators", " Modulator", false, false, false,
          {{"freq1", "Oscillator 1 frequency, Hz (0: off)", 0, CModulatorOscillator::kFrequencyMax * 0.1, 0, 0.1},
           {"delay1", "Oscillator 1 start, ms", 0, CModulatorOscillator::kDelayMax, 0, 1},
           {"amp1", "Oscillator 1 amplitude, percent (0: off)", CModulatorOscillator::kAmplitudeMin, CModulatorOscillator::kAmplitudeMax, 100, 0},
@@ -86,12 +86,12 @@ std::vector<EffectInfo> BuildTable()
                  p.oscillators[o] = {Position(v[3 * o], 0.1), static_cast<float>(v[3 * o + 1]), static_cast<float>(v[3 * o + 2])};
              return FactoryOf(p);
          }},
-        {EffectKind::Dynamics, "dynamics", "Dynamics", " Dynamics", false, false, false,
+        {EffectKind::Dynamics, "dynamics", "Dynamics", "Dynamics: compress, expand, limit or gate by a two-slope curve", " Dynamics", false, false, false,
          {{"threshold", "Knee, percent of full scale", 0.01, 100, 50, 0},
           {"above", "Slope above the knee (below 1 compresses, 0 limits)", 0, CDynamicsParams::kSlopeMax, 1, 0},
           {"below", "Slope below the knee (0 gates)", 0, CDynamicsParams::kSlopeMax, 1, 0}},
          [](V v) { return FactoryOf(CDynamicsParams{static_cast<float>(v[0] / 100.0), static_cast<float>(v[1]), static_cast<float>(v[2])}); }},
-        {EffectKind::Equalizer, "equalizer", "Graphic EQ", " Equalizer", true, true, false, EqualizerSettings(),
+        {EffectKind::Equalizer, "equalizer", "Graphic EQ", "Graphic EQ: seven bands, -40 … +40 dB each, levelled to the input's peak", " Equalizer", true, true, false, EqualizerSettings(),
          [](V v) {
              CEqualizerParams p;
              for (size_t k = 0; k < p.positions.size(); ++k) p.positions[k] = -Position(v[k], 0.1);

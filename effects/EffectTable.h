@@ -31,6 +31,7 @@ struct EffectInfo {
     EffectKind kind;
     const char* name;           ///< command-line name
     const char* title;          ///< the dialog's caption
+    const char* summary;        ///< what it does, in a line
     const char* progressSuffix; ///< appended to "Progress" in the progress window's caption
     bool cancellable;           ///< its run stops when the user cancels
     bool dialogComputed;        ///< computed by its dialog's OK (else by the document after the dialog)
