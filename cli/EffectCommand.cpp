@@ -13,7 +13,6 @@
 #include "cli/DeckSession.h"
 #include "cli/TerminalProgress.h"
 #include "effects/EffectTable.h"
-#include "wave/FloatStore.h"
 #include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
 
@@ -82,15 +81,13 @@ void Apply(const EffectInfo& effect, const EffectOptions& o)
     std::string why;
     std::unique_ptr<CEffectProcessor> processor = effect.factory(values)(EffectFormatOf(sound, static_cast<int>(frames)), why);
     if (!processor) throw CommandFailure(o.in + ": " + why);
-    std::vector<float> result;
     InterruptibleProgress progress(effect.title, guard);
-    const EffectOutcome outcome = RunEffect(sound, start, static_cast<int>(frames), *processor, progress, effect.cancellable, result);
+    const EffectOutcome outcome = RunEffectInPlace(sound, start, static_cast<int>(frames), *processor, progress, effect.cancellable);
     progress.Remove();
     // An effect that cannot stop half-way still ends without writing when it was interrupted.
     if (outcome == EffectOutcome::Cancelled || guard.Interrupted())
         throw CommandFailure("interrupted; " + o.out + " was not written", 130);
     if (outcome == EffectOutcome::NoMemory) throw CommandFailure(o.in + ": not enough memory for the effect");
-    StoreFloatFrames(sound, start, result.data(), static_cast<size_t>(frames), sound.GetChannels());
 
     CollectedMessages messages;
     ScopedMessageSink collect(messages);

@@ -37,6 +37,11 @@ EffectFormat EffectFormatOf(const CWaveBuffer& sound, int frames);
 EffectOutcome RunEffect(const CWaveBuffer& sound, int firstFrame, int frames, CEffectProcessor& processor,
                         IProgressReporter& progress, bool cancellable, std::vector<float>& out);
 
+/// The same, the result going straight back into the sound (the command-line tool's copy). A
+/// cancel leaves the range partly changed.
+EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, CEffectProcessor& processor,
+                               IProgressReporter& progress, bool cancellable);
+
 /// An effect applied to the document's selection (the whole sound when it is empty), as one
 /// edit: the undo step "Copy Sample" when the document keeps steps, the result written back
 /// through the document, the summary and views brought up to date, the sound marked

@@ -81,37 +81,47 @@ void CEqualizerProcessor::Restart() { m_state = {}; }
 
 void CEqualizerProcessor::Process(CFloatBlock& block)
 {
-    // The bands side by side in eight lanes (the eighth idle), so one step of all seven is a
-    // handful of vector operations. The resonators of the low bands sit close to the unit
-    // circle, where single-precision state adds audible noise: they run in double.
-    alignas(64) double c0[8] = {}, a1[8] = {}, a2[8] = {}, g[8] = {};
-    for (size_t k = 0; k < kBands.size(); ++k) {
-        c0[k] = kBands[k].c0;
-        a1[k] = kBands[k].a1;
-        a2[k] = kBands[k].a2;
-        g[k] = m_tuning.gains[k];
+    // The bands side by side in four pairs of lanes (the eighth lane idle). The resonators of
+    // the low bands sit close to the unit circle, where single-precision state adds audible
+    // noise: they run in double. The older state's term is taken first, so each step waits on
+    // only one multiply and one subtraction of the step before.
+    using Pair = double __attribute__((vector_size(16)));
+    Pair c0[4], a1[4], a2[4], g[4];
+    for (int q = 0; q < 4; ++q) {
+        for (int lane = 0; lane < 2; ++lane) {
+            const size_t k = static_cast<size_t>(2 * q + lane);
+            const bool band = k < kBands.size();
+            c0[q][lane] = band ? kBands[k].c0 : 0.0;
+            a1[q][lane] = band ? kBands[k].a1 : 0.0;
+            a2[q][lane] = band ? kBands[k].a2 : 0.0;
+            g[q][lane] = band ? m_tuning.gains[k] : 0.0;
+        }
     }
     for (int c = 0; c < block.Channels(); ++c) {
         State& s = m_state[static_cast<size_t>(c)];
-        alignas(64) double w1[8], w2[8];
-        std::copy(s.w1.begin(), s.w1.end(), w1);
-        std::copy(s.w2.begin(), s.w2.end(), w2);
+        Pair w1[4], w2[4];
+        for (int q = 0; q < 4; ++q) {
+            w1[q] = Pair{s.w1[static_cast<size_t>(2 * q)], s.w1[static_cast<size_t>(2 * q + 1)]};
+            w2[q] = Pair{s.w2[static_cast<size_t>(2 * q)], s.w2[static_cast<size_t>(2 * q + 1)]};
+        }
         float* v = block.Channel(c);
         for (int i = 0; i < block.Frames(); ++i) {
             const double x = v[i];
-            alignas(64) double y[8];
-            for (int k = 0; k < 8; ++k) {
-                const double w = c0[k] * x - a1[k] * w1[k] - a2[k] * w2[k];
-                y[k] = (w - w2[k]) * g[k];
-                w2[k] = w1[k];
-                w1[k] = w;
+            const Pair xx = {x, x};
+            Pair sum = {0.0, 0.0};
+            for (int q = 0; q < 4; ++q) {
+                const Pair w = (c0[q] * xx - a2[q] * w2[q]) - a1[q] * w1[q];
+                sum += (w - w2[q]) * g[q];
+                w2[q] = w1[q];
+                w1[q] = w;
             }
-            double out = x;
-            for (int k = 0; k < 7; ++k) out += y[k];
-            v[i] = static_cast<float>(out);
+            v[i] = static_cast<float>(x + (sum[0] + sum[1]));
         }
-        std::copy(w1, w1 + 8, s.w1.begin());
-        std::copy(w2, w2 + 8, s.w2.begin());
+        for (int q = 0; q < 4; ++q)
+            for (int lane = 0; lane < 2; ++lane) {
+                s.w1[static_cast<size_t>(2 * q + lane)] = w1[q][lane];
+                s.w2[static_cast<size_t>(2 * q + lane)] = w2[q][lane];
+            }
     }
 }
 

@@ -20,6 +20,7 @@ CFlangerProcessor::CFlangerProcessor(const CFlangerParams& params, const EffectF
     const int reach = FramesOf(CFlangerParams{CFlangerParams::kDelayMax, 0}.DelayMs(), format.rate) + 2;
     for (int c = 0; c < format.channels; ++c) m_lines.emplace_back(reach);
     m_sweep.resize(CDelayLine::kSpan);
+    m_cosines.resize(CDelayLine::kSpan);
 }
 
 void CFlangerProcessor::Retuned() { m_phase.Set(m_tuning.modulation, m_format.rate); }
@@ -38,10 +39,8 @@ void CFlangerProcessor::Process(CFloatBlock& block)
     for (int done = 0; done < block.Frames();) {
         const int n = std::min(span, block.Frames() - done);
         // The sweep is the same for both channels.
-        for (int i = 0; i < n; ++i) {
-            m_sweep[static_cast<size_t>(i)] = static_cast<float>((1.0 - std::cos(m_phase.Phase())) * half);
-            m_phase.Step();
-        }
+        m_phase.Next(n, nullptr, m_cosines.data());
+        for (int i = 0; i < n; ++i) m_sweep[static_cast<size_t>(i)] = static_cast<float>((1.0 - m_cosines[static_cast<size_t>(i)]) * half);
         for (int c = 0; c < block.Channels() && c < static_cast<int>(m_lines.size()); ++c) {
             float* x = block.Channel(c) + done;
             float* line = m_lines[static_cast<size_t>(c)].Reserve(n);

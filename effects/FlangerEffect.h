@@ -42,6 +42,7 @@ private:
     } m_tuning;
     COscillatorPhase m_phase;
     std::vector<CDelayLine> m_lines;
+    std::vector<double> m_cosines;
     std::vector<float> m_sweep;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@ class CWaveBuffer;
 /// result is held to lo … hi (an overshoot saturates, as every store of the sound does), and
 /// a value that is not a number stores 0.
 int RoundedSampleValue(float v, int lo, int hi);
+/// The same over n values in place, each left as the float of its stored integer.
+void RoundSampleValues(float* values, size_t n, int lo, int hi);
 
 /// The two-channel float work buffer of the effects: one array per channel, on the integer
 /// scale of the sound (±32768 for 16 bits, ±128 for 8 bits; no normalisation). The right

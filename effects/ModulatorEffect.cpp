@@ -32,23 +32,36 @@ void CModulatorProcessor::Restart()
 
 void CModulatorProcessor::Process(CFloatBlock& block)
 {
-    const int n = block.Frames();
-    float* l = block.Left();
-    float* r = block.Right();
+    constexpr int kPiece = 4096;
+    m_sines.resize(kPiece);
+    m_gains.resize(kPiece);
     const bool stereo = block.Channels() == 2;
-    for (int i = 0; i < n; ++i) {
-        const int64_t frame = m_nFrame + i;
-        double gain = 1.0;
+    for (int done = 0; done < block.Frames();) {
+        const int n = std::min(kPiece, block.Frames() - done);
+        const int64_t first = m_nFrame + done;
+        std::fill(m_gains.begin(), m_gains.begin() + n, 1.0f);
+        bool changes = false;
         for (size_t o = 0; o < 2; ++o) {
-            if (m_tuning.on[o] && frame >= m_tuning.delay[o]) gain *= -m_tuning.amplitude[o] * std::sin(m_phases[o].Phase());
-            m_phases[o].Step();
+            if (!m_tuning.on[o]) {
+                m_phases[o].Next(n, nullptr, nullptr);
+                continue;
+            }
+            m_phases[o].Next(n, m_sines.data(), nullptr);
+            // Before its delay the oscillator runs on but leaves the sound alone.
+            const int from = static_cast<int>(std::clamp<int64_t>(m_tuning.delay[o] - first, 0, n));
+            const double a = -m_tuning.amplitude[o];
+            for (int i = from; i < n; ++i) m_gains[static_cast<size_t>(i)] = static_cast<float>(m_gains[static_cast<size_t>(i)] * a * m_sines[static_cast<size_t>(i)]);
+            changes = changes || from < n;
         }
-        if (gain == 1.0) continue;
-        const float g = static_cast<float>(gain);
-        l[i] *= g;
-        if (stereo) r[i] *= g;
+        if (changes) {
+            for (int c = 0; c < (stereo ? 2 : 1); ++c) {
+                float* v = block.Channel(c) + done;
+                for (int i = 0; i < n; ++i) v[i] *= m_gains[static_cast<size_t>(i)];
+            }
+        }
+        done += n;
     }
-    m_nFrame += n;
+    m_nFrame += block.Frames();
 }
 
 } // namespace velar

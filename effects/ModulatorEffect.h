@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "effects/EffectProcessor.h"
 #include "effects/Oscillator.h"
@@ -50,6 +51,8 @@ private:
     } m_tuning;
     std::array<COscillatorPhase, 2> m_phases{};
     int64_t m_nFrame = 0;
+    std::vector<double> m_sines;
+    std::vector<float> m_gains;
 };
 
 } // namespace velar

@@ -12,12 +12,11 @@ public:
     void Set(double frequency, int rate);
     void Reset() { m_dPhase = 0.0; }
     double Phase() const { return m_dPhase; }
-    /// Moves one frame on.
-    void Step()
-    {
-        m_dPhase += m_dStep;
-        if (m_dPhase >= kTwoPi) m_dPhase -= kTwoPi;
-    }
+
+    /// sin φ and cos φ of the next n frames (either may be nullptr), the phase moved on by n.
+    /// Each call starts from the exact sine of its phase and turns on from there, which stays
+    /// within a few parts in 10¹³ over any block.
+    void Next(int n, double* sines, double* cosines);
 
     static constexpr double kTwoPi = 6.283185307179586476925286766559;
 

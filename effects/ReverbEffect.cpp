@@ -23,6 +23,24 @@ constexpr float kPartDivisor = 5.0f;
 
 int Frames(double seconds, int rate) { return std::max(1, static_cast<int>(rate * seconds)); }
 
+// Two combs over m frames (m no more than either delay): each line's new values from its own
+// values d frames and more before, through the symmetric low-pass (four products instead of
+// eight); their outputs added to sum.
+void CombPair(float* __restrict w0, float* __restrict w1, int d0, int d1, float g0, float g1, const float* lp,
+              const float* __restrict in, float* __restrict sum, int m)
+{
+    const float* y0 = w0 - d0;
+    const float* y1 = w1 - d1;
+    const float l0 = lp[0], l1 = lp[1], l2 = lp[2], l3 = lp[3];
+    for (int i = 0; i < m; ++i) {
+        const float h0 = l0 * (y0[i] + y0[i - 7]) + l1 * (y0[i - 1] + y0[i - 6]) + l2 * (y0[i - 2] + y0[i - 5]) + l3 * (y0[i - 3] + y0[i - 4]);
+        const float h1 = l0 * (y1[i] + y1[i - 7]) + l1 * (y1[i - 1] + y1[i - 6]) + l2 * (y1[i - 2] + y1[i - 5]) + l3 * (y1[i - 3] + y1[i - 4]);
+        sum[i] += y0[i] + y1[i];
+        w0[i] = g0 * h0 + in[i];
+        w1[i] = g1 * h1 + in[i];
+    }
+}
+
 } // namespace
 
 CReverbTuning CReverbTuning::Of(const CReverbParams& params, int rate)
@@ -88,6 +106,27 @@ CReverbProcessor::CReverbProcessor(const CReverbParams& params, const EffectForm
     }
     m_sum.resize(CDelayLine::kSpan);
     m_early.resize(CDelayLine::kSpan);
+    Retuned();
+}
+
+void CReverbProcessor::Retuned()
+{
+    m_tapDelay.clear();
+    m_tapGain.clear();
+    for (const CReverbTuning::Tap& tap : m_tuning.taps) {
+        if (tap.gain == 0.0f) continue;
+        const auto same = std::find(m_tapDelay.begin(), m_tapDelay.end(), tap.delay);
+        if (same != m_tapDelay.end()) {
+            m_tapGain[static_cast<size_t>(same - m_tapDelay.begin())] += tap.gain / kPartDivisor;
+        } else {
+            m_tapDelay.push_back(tap.delay);
+            m_tapGain.push_back(tap.gain / kPartDivisor);
+        }
+    }
+    while (m_tapDelay.size() % 4) {
+        m_tapDelay.push_back(0);
+        m_tapGain.push_back(0.0f);
+    }
 }
 
 void CReverbProcessor::Restart()
@@ -118,37 +157,35 @@ void CReverbProcessor::ProcessChannel(ChannelState& state, float* x, int n)
     float* input = state.input.Reserve(n);
     std::memcpy(input, x, static_cast<size_t>(n) * sizeof(float));
 
-    float* early = m_early.data();
+    float* __restrict early = m_early.data();
     std::fill(early, early + n, 0.0f);
-    for (const CReverbTuning::Tap& tap : t.taps) {
-        if (tap.gain == 0.0f) continue;
-        const float* from = input - tap.delay;
-        for (int i = 0; i < n; ++i) early[i] += from[i] * tap.gain / kPartDivisor;
+    for (size_t k = 0; k < m_tapDelay.size(); k += 4) {
+        const float* a = input - m_tapDelay[k];
+        const float* b = input - m_tapDelay[k + 1];
+        const float* c = input - m_tapDelay[k + 2];
+        const float* d = input - m_tapDelay[k + 3];
+        const float ga = m_tapGain[k], gb = m_tapGain[k + 1], gc = m_tapGain[k + 2], gd = m_tapGain[k + 3];
+        for (int i = 0; i < n; ++i) early[i] += ga * a[i] + gb * b[i] + gc * c[i] + gd * d[i];
     }
 
     float* sum = m_sum.data();
-    std::fill(sum, sum + n, 0.0f);
     const float* lp = kLowpass[t.lowpassClass];
+    float* lines[6];
+    float gains[6];
+    int shortest = t.combDelay[0];
     for (int k = 0; k < 6; ++k) {
-        const int d = t.combDelay[k];
-        const float g = static_cast<float>(t.combGain[k]);
-        float* line = state.combs[static_cast<size_t>(k)].Reserve(n);
-        // Every value depends only on values at least d frames older, so pieces of up to d
-        // frames have no dependence inside them.
-        for (int a = 0; a < n;) {
-            const int m = std::min(d, n - a);
-            float* __restrict w = line + a;
-            const float* __restrict y = line + a - d;
-            const float* __restrict in = input + a;
-            float* __restrict s = sum + a;
-            for (int i = 0; i < m; ++i) {
-                const float history = lp[0] * y[i] + lp[1] * y[i - 1] + lp[2] * y[i - 2] + lp[3] * y[i - 3] +
-                                      lp[4] * y[i - 4] + lp[5] * y[i - 5] + lp[6] * y[i - 6] + lp[7] * y[i - 7];
-                w[i] = g * history + in[i];
-                s[i] += y[i];
-            }
-            a += m;
-        }
+        lines[k] = state.combs[static_cast<size_t>(k)].Reserve(n);
+        gains[k] = static_cast<float>(t.combGain[k]);
+        shortest = std::min(shortest, t.combDelay[k]);
+    }
+    // Every value of a comb depends only on its values at least its delay older, so pieces no
+    // longer than the shortest delay have no dependence inside them; the combs run in pairs.
+    for (int a = 0; a < n;) {
+        const int m = std::min(shortest, n - a);
+        std::fill(sum + a, sum + a + m, 0.0f);
+        for (int k = 0; k < 6; k += 2)
+            CombPair(lines[k] + a, lines[k + 1] + a, t.combDelay[k], t.combDelay[k + 1], gains[k], gains[k + 1], lp, input + a, sum + a, m);
+        a += m;
     }
 
     if (t.allpass) {
@@ -174,9 +211,8 @@ void CReverbProcessor::ProcessChannel(ChannelState& state, float* x, int n)
     float* late = state.late.Reserve(n);
     std::memcpy(late, sum, static_cast<size_t>(n) * sizeof(float));
     const float* lateFrom = late - t.lateOffset;
-    for (int i = 0; i < n; ++i) early[i] += lateFrom[i] / kPartDivisor;
-
-    for (int i = 0; i < n; ++i) x[i] = (t.wet * early[i] + t.dry * x[i]) * 0.01f;
+    const float wet = t.wet, dry = t.dry, part = 1.0f / kPartDivisor;
+    for (int i = 0; i < n; ++i) x[i] = (wet * (early[i] + lateFrom[i] * part) + dry * x[i]) * 0.01f;
 }
 
 void CReverbProcessor::LevelFactors(const EffectPeaks& peaks, float factors[2]) const

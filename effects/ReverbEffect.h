@@ -68,8 +68,13 @@ private:
         std::vector<CDelayLine> allpasses;
     };
     void ProcessChannel(ChannelState& state, float* x, int n);
+    void Retuned();
 
     CReverbTuning m_tuning;
+    /// The early taps as they run: equal delays merged, the divisor taken in, padded with
+    /// silent taps to whole groups of four.
+    std::vector<int> m_tapDelay;
+    std::vector<float> m_tapGain;
     std::vector<ChannelState> m_channels;
     std::vector<float> m_sum;
     std::vector<float> m_early;

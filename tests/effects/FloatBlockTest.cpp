@@ -53,6 +53,16 @@ TEST(FloatBlock, StoresRoundUpOnlyPositiveFractionsAboveOneHalfAndSaturate)
         // The truncating store is the sound's own write-back.
         EXPECT_EQ(StoredSampleValue(c.value, -32768, 32767), c.truncated16);
     }
+    // The array rounding the runs end with agrees.
+    std::vector<float> values16, values8;
+    for (const StoreCase& c : kStoreCases) values16.push_back(c.value);
+    values8 = values16;
+    RoundSampleValues(values16.data(), values16.size(), -32768, 32767);
+    RoundSampleValues(values8.data(), values8.size(), -128, 127);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(values16[static_cast<size_t>(i)], kStoreCases[i].rounded16) << kStoreCases[i].value;
+        EXPECT_EQ(values8[static_cast<size_t>(i)], kStoreCases[i].rounded8) << kStoreCases[i].value;
+    }
     wide.StoreBytes(bytes16.data(), false);
     for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<int16_t>(bytes16[4 * i + 2] | bytes16[4 * i + 3] << 8), kStoreCases[i].truncated16);
 }
