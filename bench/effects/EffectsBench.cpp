@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,6 +56,13 @@ EffectFactory Settings(EffectKind kind)
     return {};
 }
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void Report(benchmark::State& state, double frames)
 {
     state.SetItemsProcessed(static_cast<int64_t>(frames * static_cast<double>(state.iterations())));
@@ -94,6 +102,7 @@ void BM_PreviewRefills(benchmark::State& state)
     std::vector<uint8_t> buffer(static_cast<size_t>(bytes));
     int pos = 0;
     int64_t heard = 0;
+    const double before = ThreadSeconds();
     for (auto _ : state) {
         std::memcpy(buffer.data(), deck.GetData() + pos, static_cast<size_t>(bytes));
         preview.ProcessRefill(buffer.data(), bytes, pos);
@@ -101,10 +110,9 @@ void BM_PreviewRefills(benchmark::State& state)
         heard += frames;
         benchmark::DoNotOptimize(buffer.data());
     }
+    const double spent = ThreadSeconds() - before;
     Report(state, static_cast<double>(heard) / static_cast<double>(state.iterations()));
-    // Seconds of processing per second of sound, as a percentage: 100 ÷ x_realtime.
-    state.counters["cpu_percent"] = benchmark::Counter(static_cast<double>(heard) / kRate * 100.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_percent"] = spent / (static_cast<double>(heard) / kRate) * 100.0;
 }
 BENCHMARK(BM_PreviewRefills)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
