@@ -31,7 +31,9 @@ CEffectDialog::CEffectDialog(CSoundDoc& doc, EffectKind kind, const EffectDialog
     setWindowTitle(QString::fromLatin1(m_info.title));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, look.background);
-    colours.setColor(QPalette::WindowText, kTextColour);
+    // Disabled texts keep the desktop's grey, so a group that is off looks off.
+    colours.setColor(QPalette::Active, QPalette::WindowText, kTextColour);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, kTextColour);
     setPalette(colours);
     setAutoFillBackground(true);
 

@@ -1,5 +1,6 @@
 #include "ui/effects/EffectField.h"
 
+#include <QTimer>
 #include <cmath>
 
 #include "base/TextFormat.h"
@@ -13,12 +14,20 @@ CEffectField::CEffectField(const QString& name, double low, double high, bool in
     setObjectName(name);
     setMaximumWidth(70);
     connect(this, &QLineEdit::textEdited, this, [this] {
+        m_bRefused = false;
         double v = 0;
         if (Value(v)) emit valueEdited(v);
     });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        // The range message takes the focus too: one check at a time.
-        if (m_bCheckOnLeave && !m_bChecking && window()->isVisible()) Check();
+        // A text refused once is not refused again until it changes: the message and the focus
+        // coming back would otherwise chase each other.
+        if (!m_bCheckOnLeave || m_bChecking || m_bRefused || !window()->isVisible()) return;
+        if (Check()) return;
+        m_bRefused = true;
+        QTimer::singleShot(0, this, [this] {
+            setFocus();
+            selectAll();
+        });
     });
 }
 

@@ -31,6 +31,7 @@ private:
     bool m_bInteger;
     bool m_bCheckOnLeave = true;
     bool m_bChecking = false;
+    bool m_bRefused = false; ///< the text as it stands was refused on leaving
 };
 
 } // namespace velar
