@@ -40,7 +40,7 @@ CEffectPreview::CEffectPreview(CWaveDeck& sound, int startFrame, int endFrame) :
 
 CEffectPreview::~CEffectPreview() { Stop(); }
 
-int CEffectPreview::BufferFrames(int rate) { return std::max(64, static_cast<int>(int64_t(rate) * 6 / 1000)); }
+int CEffectPreview::BufferFrames(int rate) { return std::max(64, static_cast<int>(int64_t(rate) * 8 / 1000)); }
 
 bool CEffectPreview::SetEffect(const EffectFactory& factory, std::string& why)
 {

@@ -12,7 +12,7 @@ class CWaveDeck;
 /// Live preview of an effect: the range plays over and over through the effect's processor,
 /// refill by refill, while the sound itself stays as it is. A new setting takes over at the
 /// next refill, crossing over from the old one within that refill's block, so a change is
-/// heard about a tenth of a second later and never clicks.
+/// heard within about a tenth of a second and never clicks.
 ///
 /// What is heard is what applying writes: the same processor runs from the range's first frame
 /// on each pass. Only the final levelling (reverberation, equalizer) cannot wait for the whole
@@ -38,8 +38,8 @@ public:
 
     int StartFrame() const { return m_nStart; }
     int EndFrame() const { return m_nEnd; }
-    /// Frames per device buffer while previewing: ten of them are queued, so this keeps the
-    /// time from a change to hearing it near 60 ms.
+    /// Frames per device buffer while previewing (8 ms): ten of them are queued, so a change
+    /// is heard some 80 ms later, with room enough for a busy moment of the windows.
     static int BufferFrames(int rate);
 
     void ProcessRefill(uint8_t* data, int count, int bytePos) override;

@@ -97,7 +97,7 @@ TEST_F(EffectPreviewTest, ANewSettingIsHeardFromTheNextRefillWithoutAStep)
     ASSERT_TRUE(preview.Start());
     // Short buffers: ten of them are what lies between a change and hearing it.
     const size_t buffer = static_cast<size_t>(CEffectPreview::BufferFrames(8000) * deck.GetBlockAlign());
-    EXPECT_LE(10.0 * CEffectPreview::BufferFrames(44100) / 44100, 0.07);
+    EXPECT_LE(10.0 * CEffectPreview::BufferFrames(44100) / 44100, 0.09);
     PlayUntil(4 * buffer);
     const size_t changedAt = devices.Written().size();
     ASSERT_TRUE(preview.SetEffect(FactoryOf(CVolumeParams{25}), why));
