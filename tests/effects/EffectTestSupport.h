@@ -21,7 +21,7 @@ std::unique_ptr<CWaveBuffer> Applied(const CWaveBuffer& sound, const EffectFacto
 /// Every value of a channel, frame by frame.
 std::vector<int> ChannelValues(const CWaveBuffer& sound, int channel);
 
-/// The Part's rounding of a stored value (up only for a positive fraction above one half),
+/// The effects' rounding of a stored value (up only for a positive fraction above one half),
 /// then held to lo … hi.
 int RoundedStore(double v, int lo, int hi);
 /// Truncated toward zero, then held to lo … hi.

@@ -1,5 +1,5 @@
 // The graphic equalizer: band gains, labels at every rate, the transfer function, and the
-// processing against the text's filters worked in double precision.
+// processing against the same filters worked in double precision.
 #include <gtest/gtest.h>
 
 #include <cmath>

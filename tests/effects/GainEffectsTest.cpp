@@ -34,7 +34,7 @@ TEST(Volume, ScalesEveryValueAndHoldsOvershootsAtFullScale)
     EXPECT_EQ(Applied(*mono8, FactoryOf(CVolumeParams{0}))->GetData()[17], 0x80);
 }
 
-// The gains of a pan position p, from the text.
+// The gains of a pan position p, worked out on their own.
 void PanReference(double p, bool nonlinear, double& left, double& right)
 {
     left = right = 1;

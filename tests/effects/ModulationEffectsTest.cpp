@@ -1,4 +1,4 @@
-// Flanger and Modulator against the text's formulas in double precision, and their slow
+// Flanger and Modulator against their formulas in double precision, and their slow
 // oscillators over ten minutes of sound.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The flanger as the text gives it: a ring of D + 1 values whose write position moves back,
+// The flanger as a ring of D + 1 values whose write position moves back,
 // read before the new value goes in.
 std::vector<double> FlangerReference(const std::vector<int>& x, int rate, double delayMs, double hz)
 {

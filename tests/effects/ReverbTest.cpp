@@ -1,5 +1,5 @@
-// Reverberation: its tap table and filters as the text gives them, and the whole processing
-// against the text's block algorithm worked in double precision.
+// Reverberation: its tap table and filters, and the whole processing against the block
+// algorithm it comes from, worked in double precision.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ TEST(ReverbTuning, TapsOfTheEdgeCasesAndTheSwitchesOfTheLateReverberation)
     for (int d : t.allpassDelay) EXPECT_GE(d, 1);
 }
 
-// The text's algorithm: blocks of 32768 frames, early reflections carried into the next block
+// The block algorithm: blocks of 32768 frames, early reflections carried into the next block
 // with factor +1, six combs with their low-pass history, four allpasses, the late part carried
 // S frames; mixed, then levelled to the ceiling.
 std::vector<std::vector<double>> ReverbReference(const std::vector<std::vector<int>>& input, const CReverbParams& p, int rate, double ceiling)
@@ -202,7 +202,7 @@ TEST(Reverb, FollowsTheBlockAlgorithmAcrossBlocksAndLevelsToTheCeiling)
                 worst = std::max(worst, std::abs(v - expected[static_cast<size_t>(ch)][static_cast<size_t>(f)]));
                 peak = std::max(peak, double(std::abs(v)));
             }
-        EXPECT_LT(worst, ceiling * 2e-5) << "largest difference from the text's algorithm";
+        EXPECT_LT(worst, ceiling * 2e-5) << "largest difference from the block algorithm";
         EXPECT_LE(peak, ceiling + 0.01);
     }
 }
