@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kPieceFrames = 1024;
 
-float Peak(const float* v, int n)
-{
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i) peak = std::max(peak, std::abs(v[i]));
-    return peak;
-}
-
 void CopyBlock(CFloatBlock& to, CFloatBlock& from)
 {
     for (int c = 0; c < from.Channels(); ++c)
@@ -118,7 +111,7 @@ void CEffectPreview::ProcessPiece(uint8_t* data, int frames)
     const bool levels = m_current->Levels() || (m_next && m_next->Levels());
     if (levels) {
         CopyBlock(m_input, m_block);
-        for (int c = 0; c < f.channels; ++c) m_peaks.in[c] = std::max(m_peaks.in[c], Peak(m_block.Channel(c), frames));
+        for (int c = 0; c < f.channels; ++c) m_peaks.in[c] = std::max(m_peaks.in[c], PeakOf(m_block.Channel(c), frames));
     }
 
     if (m_next) {
@@ -143,7 +136,7 @@ void CEffectPreview::ProcessPiece(uint8_t* data, int frames)
 
 void CEffectPreview::Level(int frames)
 {
-    for (int c = 0; c < m_format.channels; ++c) m_peaks.out[c] = std::max(m_peaks.out[c], Peak(m_block.Channel(c), frames));
+    for (int c = 0; c < m_format.channels; ++c) m_peaks.out[c] = std::max(m_peaks.out[c], PeakOf(m_block.Channel(c), frames));
     float factors[2] = {1.0f, 1.0f};
     m_current->LevelFactors(m_peaks, factors);
     for (int c = 0; c < m_format.channels; ++c) {

@@ -18,13 +18,6 @@ namespace {
 // Long enough that the per-block work is noise, short enough that a cancel is seen at once.
 constexpr int kBlockFrames = 16384;
 
-float Peak(const float* v, int n)
-{
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i) peak = std::max(peak, std::abs(v[i]));
-    return peak;
-}
-
 // The block's channels into their places among the interleaved values.
 void Interleave(const CFloatBlock& block, float* to)
 {
@@ -92,10 +85,10 @@ EffectOutcome RunBlocks(const CWaveBuffer& sound, int firstFrame, int frames, CE
         if (n != block.Frames()) block.Allocate(sound.GetRate(), sound.GetBitsPerSample(), channels, n);
         block.LoadFrames(sound, firstFrame + done);
         if (levels)
-            for (int c = 0; c < channels; ++c) peaks.in[c] = std::max(peaks.in[c], Peak(block.Channel(c), n));
+            for (int c = 0; c < channels; ++c) peaks.in[c] = std::max(peaks.in[c], PeakOf(block.Channel(c), n));
         processor.Process(block);
         if (levels)
-            for (int c = 0; c < channels; ++c) peaks.out[c] = std::max(peaks.out[c], Peak(block.Channel(c), n));
+            for (int c = 0; c < channels; ++c) peaks.out[c] = std::max(peaks.out[c], PeakOf(block.Channel(c), n));
         take(block, done);
         done += n;
         progress.SetPercent(static_cast<int>(int64_t(done) * 100 / frames));

@@ -1,5 +1,6 @@
 #include "effects/FloatBlock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -31,6 +32,13 @@ void RoundSampleValues(float* values, size_t n, int lo, int hi)
         const float r = x - t > 0.5f ? t + 1.0f : t;
         values[i] = r > high ? high : r;
     }
+}
+
+float PeakOf(const float* values, int n)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i) peak = std::max(peak, std::abs(values[i]));
+    return peak;
 }
 
 bool CFloatBlock::Allocate(int rate, int bits, int channels, int frames)

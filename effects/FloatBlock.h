@@ -14,6 +14,8 @@ class CWaveBuffer;
 int RoundedSampleValue(float v, int lo, int hi);
 /// The same over n values in place, each left as the float of its stored integer.
 void RoundSampleValues(float* values, size_t n, int lo, int hi);
+/// The largest |value| of n values (0 for none).
+float PeakOf(const float* values, int n);
 
 /// The two-channel float work buffer of the effects: one array per channel, on the integer
 /// scale of the sound (±32768 for 16 bits, ±128 for 8 bits; no normalisation). The right

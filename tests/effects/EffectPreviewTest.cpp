@@ -91,6 +91,8 @@ TEST_F(EffectPreviewTest, EveryPassSoundsAsApplyingWrites)
 TEST_F(EffectPreviewTest, ANewSettingIsHeardFromTheNextRefillWithoutAStep)
 {
     Fill(1, 16);
+    RecordingView view;
+    deck.SetOwnerView(&view);
     CEffectPreview preview(deck, kStart, kEnd);
     std::string why;
     ASSERT_TRUE(preview.SetEffect(FactoryOf(CVolumeParams{100}), why));
@@ -115,8 +117,15 @@ TEST_F(EffectPreviewTest, ANewSettingIsHeardFromTheNextRefillWithoutAStep)
             ASSERT_TRUE(gain > 0.24 && gain < 1.01) << at;
         }
     }
+    // The meter shows what is heard: the level before, a quarter of it once the ten buffers
+    // queued before the change have played.
+    ASSERT_FALSE(view.left.empty());
+    EXPECT_GT(view.left.back(), 20000);
+    PlayUntil(changedAt + 14 * buffer);
+    EXPECT_LE(view.left.back(), 25000 / 4 + 1);
     // After the preview the sound plays as it is.
     preview.Stop();
+    deck.SetOwnerView(nullptr);
     devices.ClearRecord();
     deck.SetPlayBufferFrames(256);
     deck.Play(0);

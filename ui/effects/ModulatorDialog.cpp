@@ -77,26 +77,21 @@ CModulatorDlg::CModulatorDlg(CSoundDoc& doc, QWidget* parent)
             c.readout->setText(FrequencyText(position));
             SettingsChanged();
         });
-        connect(c.delaySpin, &CUpDownControl::stepped, this, [this, &c, &p](int, int position) {
-            p.delay = static_cast<float>(position);
-            c.delay->SetValue(position);
-            SettingsChanged();
-        });
-        connect(c.amplitudeSpin, &CUpDownControl::stepped, this, [this, &c, &p](int, int position) {
-            p.amplitude = static_cast<float>(position);
-            c.amplitude->SetValue(position);
-            SettingsChanged();
-        });
-        connect(c.delay, &CEffectField::valueEdited, this, [this, &c, &p](double v) {
-            p.delay = static_cast<float>(v);
-            c.delaySpin->SetPosition(static_cast<int>(v));
-            SettingsChanged();
-        });
-        connect(c.amplitude, &CEffectField::valueEdited, this, [this, &c, &p](double v) {
-            p.amplitude = static_cast<float>(v);
-            c.amplitudeSpin->SetPosition(static_cast<int>(v));
-            SettingsChanged();
-        });
+        // A field and its arrows follow each other; both set the setting.
+        auto pair = [this](CEffectField* field, CUpDownControl* spin, float& setting) {
+            connect(spin, &CUpDownControl::stepped, this, [this, field, &setting](int, int position) {
+                setting = static_cast<float>(position);
+                field->SetValue(position);
+                SettingsChanged();
+            });
+            connect(field, &CEffectField::valueEdited, this, [this, spin, &setting](double v) {
+                setting = static_cast<float>(v);
+                spin->SetPosition(static_cast<int>(v));
+                SettingsChanged();
+            });
+        };
+        pair(c.delay, c.delaySpin, p.delay);
+        pair(c.amplitude, c.amplitudeSpin, p.amplitude);
     }
     ResetControls();
 }
