@@ -19,6 +19,7 @@
 #include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/ui/AudioFixture.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
@@ -416,6 +417,42 @@ TEST_F(EffectDialogsTest, PanpotOnAMonoSoundAndEffectsOnAnEmptySoundSaySoWithout
         modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &message));
         Command(id);
         EXPECT_EQ(message, "The sound has no samples to change.") << id;
+    }
+}
+
+// Every dialog's Preview on the virtual device: it plays through the effect while the controls
+// move, and closing the dialog ends it with the sound as it was.
+class EffectPreviewWindowsTest : public VirtualAudioTest {};
+
+TEST_F(EffectPreviewWindowsTest, EveryDialogPreviewsUntilItClosesAndNeverChangesTheSound)
+{
+    kKeepUndoSteps.Write(1);
+    Start();
+    CSoundDoc* doc = OpenPattern("preview", 2, 16, 44100, 30000);
+    ASSERT_NE(doc, nullptr);
+    const CWaveBuffer original(doc->Sound());
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        modal.Expect([&](QWidget* d) {
+            Click(d, "PreviewButton");
+            EXPECT_TRUE(doc->Sound().IsPlaying());
+            EXPECT_NE(doc->Sound().GetRefillProcessor(), nullptr);
+            EXPECT_TRUE(doc->Sound().IsLooping());
+            Advance(4096);
+            c.set(d);
+            Advance(4096);
+            EXPECT_TRUE(doc->Sound().IsPlaying()) << "a change does not stop it";
+            Settle();
+            QTest::qWait(150);
+            EXPECT_EQ(Find<QPushButton>(d, "PreviewButton")->text(), "Stop");
+            Click(d, "button2");
+        });
+        Command(c.command);
+        EXPECT_TRUE(doc->Sound().IsStopped());
+        EXPECT_EQ(doc->Sound().GetRefillProcessor(), nullptr);
+        EXPECT_EQ(0, std::memcmp(doc->Sound().GetData(), original.GetData(), static_cast<size_t>(original.GetDataSize())));
+        EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
+        EXPECT_FALSE(doc->IsModified());
     }
 }
 

@@ -98,6 +98,8 @@ CEffectDialog::CEffectDialog(CSoundDoc& doc, EffectKind kind, const EffectDialog
     watch->setInterval(100);
     connect(watch, &QTimer::timeout, this, [this] {
         const bool playing = IsPreviewing();
+        if (playing == m_bShownPlaying) return;
+        m_bShownPlaying = playing;
         m_preview->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Preview"));
         m_preview->SetPictures(playing ? QStringLiteral(":/effects/stop.svg") : QStringLiteral(":/effects/preview.svg"),
                                playing ? QStringLiteral(":/effects/stop-down.svg") : QStringLiteral(":/effects/preview-down.svg"));

@@ -97,6 +97,7 @@ private:
     std::unique_ptr<CEffectPreview> m_player;
     EffectOutcome m_outcome = EffectOutcome::Cancelled;
     bool m_bClosing = false;
+    bool m_bShownPlaying = false; ///< what the Preview button shows
 };
 
 } // namespace velar
