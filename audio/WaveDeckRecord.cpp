@@ -185,42 +185,32 @@ bool CWaveDeck::StopRecording()
 bool CWaveDeck::MergeRecording()
 {
     const int align = std::max(1, static_cast<int>(GetBlockAlign()));
-    const int oldSize = GetDataSize();
-    const int frames = GetFrameCount();
     // Whole frames only: a partial frame at the end would shift every later sample.
     const int recorded = m_nRecordedBytes - m_nRecordedBytes % align;
     if (recorded == 0) return false;
-
-    int cursor = m_pOwnerView ? m_pOwnerView->GetCursorFrame() : 0;
-    cursor = std::clamp(cursor, 0, frames);
-    const int insertAt = frames ? static_cast<int>(int64_t(cursor) * oldSize / frames) : 0;
-
-    if (!ReallocData(int64_t(oldSize) + recorded)) {
-        ShowMessage("Not enough memory to insert the recording; the sound is unchanged.");
-        return false;
-    }
-    uint8_t* data = GetData();
-    std::memmove(data + insertAt + recorded, data + insertAt, static_cast<size_t>(oldSize - insertAt));
+    const int cursor = std::clamp(m_pOwnerView ? m_pOwnerView->GetCursorFrame() : 0, 0, GetFrameCount());
 
     IStatusProgress& progress = StatusProgress();
     progress.Show("Recorded data ready", 100, 0, 100, false);
-    const int k = static_cast<int>(m_blocks.size());
-    int64_t at = insertAt;
-    for (int i = 0; i < k && at < insertAt + recorded; ++i) {
-        progress.SetPos(i == 0 ? 0 : static_cast<int>(100.0f / (static_cast<float>(k) / static_cast<float>(i)) + 0.5f));
-        const auto& block = m_blocks[i];
-        const size_t n = std::min<size_t>(block.size(), static_cast<size_t>(insertAt + recorded - at));
-        std::memcpy(data + at, block.data(), n);
-        at += static_cast<int64_t>(n);
-    }
-    progress.SetPos(100);
-
-    SetDataSize(oldSize + recorded);
-    Peaks().UpdateFrom(cursor);
-    if (m_pOwnerView) m_pOwnerView->RepaintView();
-    UpdateDuration();
-    SetModified(true);
+    // The insert of every edit: the markers after the cursor move on with the audio they mark.
+    const int end = InsertFrames(cursor, recorded / align, [&](uint8_t* gap) {
+        const int k = static_cast<int>(m_blocks.size());
+        int64_t at = 0;
+        for (int i = 0; i < k && at < recorded; ++i) {
+            progress.SetPos(i == 0 ? 0 : static_cast<int>(100.0f / (static_cast<float>(k) / static_cast<float>(i)) + 0.5f));
+            const auto& block = m_blocks[i];
+            const size_t n = std::min<size_t>(block.size(), static_cast<size_t>(recorded - at));
+            std::memcpy(gap + at, block.data(), n);
+            at += static_cast<int64_t>(n);
+        }
+        progress.SetPos(100);
+    });
     progress.Remove();
+    if (end < 0) {
+        ShowMessage("Not enough memory to insert the recording; the sound is unchanged.");
+        return false;
+    }
+    if (m_pOwnerView) m_pOwnerView->RepaintView();
     return true;
 }
 

@@ -12,8 +12,9 @@ namespace velar {
 /// and converts them to a target sound's format before a paste.
 ///
 /// Only waves the program can paste are taken: PCM, 1 or 2 channels, 8 or 16 bits, a block
-/// align that matches, whole frames. A store that holds only a format (the Clipboard Contents
-/// dialog reads no samples) is valid but has no data.
+/// align that matches, at least one whole frame. A read of the format alone (the Clipboard
+/// Contents dialog) lets the previous samples go; the store then knows a format but is not
+/// valid, so nothing is pasted from it.
 class ClipWave {
 public:
     ClipWave() = default;
@@ -24,14 +25,17 @@ public:
     static ClipWave& Instance();
 
     /// Takes a wave: its format, dataSize bytes of samples, and the samples themselves unless
-    /// samples is nullptr. A trailing partial frame is dropped. Nothing changes (false) when
-    /// dataSize holds no whole frame or the format is one the program cannot paste.
+    /// samples is nullptr. A trailing partial frame is dropped; the byte rate is the rate ×
+    /// block align. Nothing changes (false) when dataSize holds no whole frame, the format is
+    /// one the program cannot paste, or the memory is refused.
     bool Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* samples);
-    /// Forgets everything; not valid afterwards.
+    /// Forgets everything.
     void Reset();
 
-    bool IsValid() const { return m_bValid; }
-    bool HasData() const { return m_wave.HasData(); }
+    /// Holds samples to paste.
+    bool IsValid() const { return m_wave.HasData(); }
+    /// Knows a format (read with or without its samples).
+    bool HasFormat() const { return m_nBlockAlign != 0; }
     uint32_t GetSamplesPerSec() const { return m_nSamplesPerSec; }
     int GetBytesPerSample() const { return m_nBytesPerSample; }
     int GetBitsPerSample() const { return m_nBitsPerSample; }
@@ -40,23 +44,28 @@ public:
     int GetBlockAlign() const { return m_nBlockAlign; }
     /// Bytes of sample data (whole frames).
     uint32_t GetDataSize() const { return m_nDataSize; }
+    int GetFrameCount() const { return m_nBlockAlign ? static_cast<int>(m_nDataSize / static_cast<uint32_t>(m_nBlockAlign)) : 0; }
     /// The samples, laid out as in a sound; nullptr when only the format was read.
-    const uint8_t* GetData() const { return HasData() ? m_wave.GetData() : nullptr; }
+    const uint8_t* GetData() const { return IsValid() ? m_wave.GetData() : nullptr; }
     /// The samples as a sound of the store's format (empty when only the format was read).
     const CWaveBuffer& GetWave() const { return m_wave; }
+    /// Whether the samples can go into the sound as they are: same channels and bits.
+    bool FitsSound(const CWaveBuffer& sound) const;
+    /// Whether rate, channels and bits all equal the sound's.
+    bool MatchesSound(const CWaveBuffer& sound) const;
 
-    // The conversions of a sound, applied to the store (the samples are relabelled for a new
-    // rate, not resampled). The byte rate follows every change.
-    void SetSampleRate(int rate);
+    // The conversions of a sound, applied to the samples (a new rate relabels them, it does not
+    // resample). False when there are no samples or the memory was refused (the store is then
+    // as it was).
+    bool SetSampleRate(int rate);
     /// 8 ↔ 16 bits per sample.
-    void ConvertBits(int bits);
+    bool ConvertBits(int bits);
     /// 1 ↔ 2 channels; mode 0 left, 1 right, 2 both (mono → stereo) or mix (stereo → mono).
-    void ConvertChannels(int channels, int mode);
+    bool ConvertChannels(int channels, int mode);
 
 private:
     void TakeFormatOfWave();
 
-    bool m_bValid = false;
     uint32_t m_nSamplesPerSec = 0;
     int m_nBytesPerSample = 0;
     int m_nBitsPerSample = 0;

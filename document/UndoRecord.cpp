@@ -7,7 +7,8 @@
 namespace velar {
 
 CUndoRecord::CUndoRecord(std::string label, int kind, CWaveBuffer& target, std::unique_ptr<CWaveBuffer> snapshot)
-    : CUndoCommand(std::move(label), true), m_nKind(kind), m_pTarget(&target), m_pSnapshot(std::move(snapshot))
+    : CUndoCommand(std::move(label), true), m_nKind(kind), m_pTarget(&target), m_pSnapshot(std::move(snapshot)),
+      m_markers(target.Markers().Records())
 {
 }
 
@@ -36,6 +37,7 @@ bool CUndoRecord::Restore()
     target.SetDataSize(size);
     if (size > 0) std::memcpy(target.GetData(), snapshot.GetData(), static_cast<size_t>(size));
     target.UpdateDuration();
+    target.Markers().Records() = m_markers;
     target.SetModified(true);
     return true;
 }

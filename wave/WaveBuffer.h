@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "wave/MarkerList.h"
+#include "wave/MixRamp.h"
 #include "wave/WaveFormat.h"
 #include "wave/WavePeakCache.h"
 
@@ -90,6 +92,41 @@ public:
     /// 1 ↔ 2 channels; mode 0 left, 1 right, 2 both (mono → stereo) or mix (stereo → mono).
     /// False as for ConvertBits.
     bool ConvertChannels(int channels, int mode);
+
+    // --- range operations (wave/WaveEdit.cpp) ----------------------------------------------
+    // Positions and lengths are frames, held to the sound; bytes handed in are whole frames in
+    // the sound's own layout. Each operation makes one pass over the bytes it moves, brings
+    // the summary up to date from the first changed frame, keeps the markers in step and
+    // marks the sound modified. A refused allocation leaves the sound as it was.
+
+    /// Removes frames startFrame … endFrame − 1. Markers at startFrame … endFrame (both ends)
+    /// go; those after move back by the length. False when the range holds no frame.
+    bool DeleteRange(int startFrame, int endFrame);
+    /// Opens a gap of frames frames before frame, which fill writes (frames × blockAlign
+    /// bytes, called once); the frames after it and the markers at or after frame move on.
+    /// Returns the frame after the gap, or −1 when the memory is refused or the sound would
+    /// pass 2 GB.
+    int InsertFrames(int frame, int frames, const std::function<void(uint8_t* gap)>& fill);
+    /// The same with the bytes to insert.
+    int InsertFrames(int frame, const uint8_t* bytes, int frames);
+    /// Delete and insert in one step, which either happens whole or not at all: frames
+    /// startFrame … endFrame − 1 give way to frames new frames that fill writes. With an empty
+    /// range it is InsertFrames; otherwise the markers in the range (both ends) go and those
+    /// after it move by the change in length. Returns the frame after the new frames, or −1
+    /// (the sound unchanged) as for InsertFrames.
+    int ReplaceFrames(int startFrame, int endFrame, int frames, const std::function<void(uint8_t* gap)>& fill);
+    /// Copies up to frames frames over the sound from frame on, stopping at its end; the
+    /// length and the markers stay. Returns the frames written.
+    int OverwriteFrames(int frame, const uint8_t* bytes, int frames);
+    /// Adds source (same channels and bits) into the region startFrame … startFrame +
+    /// lengthFrames − 1 with a level for each: where both have samples the result is
+    /// source × sourceLevel + sound × soundLevel, where the source has run out the sound's
+    /// samples take soundLevel alone, and beyond the sound's end (which then grows) the
+    /// source's samples take sourceLevel alone. Levels count sample indices from the region's
+    /// start. Values are the samples' own (8-bit: byte − 128), truncated toward zero and held
+    /// to the range. False (nothing changed) for a sound without frames, an empty region, a
+    /// source of another layout or refused memory.
+    bool MixFrames(int startFrame, int lengthFrames, const CWaveBuffer& source, const MixRamp& sourceLevel, const MixRamp& soundLevel);
 
     // --- state shared with the editors and the display ---------------------------------
     bool IsModified() const { return m_bModified; }

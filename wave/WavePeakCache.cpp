@@ -15,7 +15,7 @@ constexpr int kLanes = 32;
 // only ever sees channel k % channels (kLanes is even), and the fixed lane loop vectorises
 // into packed min/max: the summary is rebuilt after every edit and on every load.
 template <typename T>
-void ScanValues(const T* v, int n, int channels, int* lo, int* hi)
+[[gnu::always_inline]] inline void ScanValues(const T* v, int n, int channels, int* lo, int* hi)
 {
     T l[kLanes], h[kLanes];
     for (int k = 0; k < kLanes; ++k) {
@@ -43,7 +43,8 @@ void ScanValues(const T* v, int n, int channels, int* lo, int* hi)
     }
 }
 
-void ScanBlock(const uint8_t* p, int frames, int bytes, int channels, int* lo, int* hi)
+// Built for AVX2 as well (picked at run time): every edit sums up the blocks it changed.
+__attribute__((target_clones("avx2", "default"))) void ScanBlock(const uint8_t* p, int frames, int bytes, int channels, int* lo, int* hi)
 {
     const int n = frames * channels;
     if (bytes == 1) {

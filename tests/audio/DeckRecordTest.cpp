@@ -63,6 +63,14 @@ TEST_P(MergeTest, RecordingLandsAtTheCursorAndTheRestMovesBack)
     deck.SetRecordBufferFrames(c.bufferFrames);
     const std::vector<uint8_t> before(deck.GetData(), deck.GetData() + deck.GetDataSize());
     view.cursorFrame = c.cursor;
+    // Markers before the cursor stay; those at or after it move on with the audio they mark.
+    const int at = std::min(c.cursor, c.frames); // a cursor beyond the end means the end
+    std::vector<int> markersAfter;
+    for (int f : {0, at - 1, at, c.frames}) {
+        if (f < 0) continue;
+        deck.AddMarker(f, "", 0);
+        markersAfter.push_back(f >= at ? f + c.captured : f);
+    }
 
     ASSERT_TRUE(deck.StartRecording());
     EXPECT_TRUE(deck.IsRecording());
@@ -72,18 +80,21 @@ TEST_P(MergeTest, RecordingLandsAtTheCursorAndTheRestMovesBack)
     EXPECT_FALSE(devices.InputOpen());
 
     const int align = deck.GetBlockAlign();
-    const int at = std::min(c.cursor, c.frames) * align; // a cursor beyond the end means the end
     const int recorded = c.captured * align;
-    std::vector<uint8_t> expected(before.begin(), before.begin() + at);
+    std::vector<uint8_t> expected(before.begin(), before.begin() + at * align);
     const std::vector<uint8_t> captured = Captured(0, recorded);
     expected.insert(expected.end(), captured.begin(), captured.end());
-    expected.insert(expected.end(), before.begin() + at, before.end());
+    expected.insert(expected.end(), before.begin() + at * align, before.end());
     EXPECT_EQ(deck.GetFrameCount(), c.frames + c.captured);
     ASSERT_EQ(deck.GetDataSize(), static_cast<int>(expected.size()));
     EXPECT_EQ(0, std::memcmp(deck.GetData(), expected.data(), expected.size()));
     EXPECT_TRUE(deck.IsModified());
     EXPECT_DOUBLE_EQ(deck.GetDuration(), (c.frames + c.captured) / 8000.0);
     EXPECT_EQ(view.repaints, 1);
+    std::vector<int> markers;
+    for (const MarkerRecord& r : deck.Markers().Records()) markers.push_back(static_cast<int>(r.position));
+    EXPECT_EQ(markers, markersAfter);
+    EXPECT_EQ(deck.Peaks().GetBlockCount(), deck.GetFrameCount() / CWavePeakCache::kBlockFrames + 1);
 }
 
 // The partial buffer at the stop is kept too, so the counts need not be whole buffers.

@@ -201,12 +201,16 @@ TEST(ClipWaveStore, ConversionsMatchTheSoundsOwn)
         ClipWave store, formatOnly;
         ASSERT_TRUE(store.Take(sound.GetWaveFormat(), static_cast<uint32_t>(sound.GetDataSize()), sound.GetData()));
         ASSERT_TRUE(formatOnly.Take(sound.GetWaveFormat(), static_cast<uint32_t>(sound.GetDataSize()), nullptr));
-        EXPECT_FALSE(formatOnly.HasData());
+        EXPECT_FALSE(formatOnly.IsValid()) << "a format without samples is nothing to paste";
         EXPECT_EQ(formatOnly.GetData(), nullptr);
+        const int formatOnlyChannels = formatOnly.GetChannels(), formatOnlyBits = formatOnly.GetBitsPerSample();
         c.onSound(sound);
         c.onStore(store);
         c.onStore(formatOnly);
-        for (const ClipWave* st : {&store, &formatOnly}) {
+        EXPECT_EQ(formatOnly.GetChannels(), formatOnlyChannels) << i;
+        EXPECT_EQ(formatOnly.GetBitsPerSample(), formatOnlyBits) << i;
+        {
+            const ClipWave* st = &store;
             EXPECT_EQ(st->GetChannels(), sound.GetChannels()) << i;
             EXPECT_EQ(st->GetBitsPerSample(), sound.GetBitsPerSample()) << i;
             EXPECT_EQ(st->GetBytesPerSample(), sound.GetBytesPerSample()) << i;
@@ -215,7 +219,7 @@ TEST(ClipWaveStore, ConversionsMatchTheSoundsOwn)
             EXPECT_EQ(st->GetDataSize(), static_cast<uint32_t>(sound.GetDataSize())) << i;
             EXPECT_EQ(st->GetAvgBytesPerSec(), st->GetSamplesPerSec() * static_cast<uint32_t>(st->GetBlockAlign())) << i << ": the byte rate follows";
         }
-        ASSERT_TRUE(store.HasData());
+        ASSERT_TRUE(store.IsValid());
         EXPECT_EQ(0, std::memcmp(store.GetData(), sound.GetData(), static_cast<size_t>(sound.GetDataSize()))) << i;
     }
 }

@@ -136,7 +136,7 @@ TEST_F(UndoSteps, AnEditOnAFullStoreWhileAStepIsShown)
     EXPECT_EQ(RecordStates(), (std::vector<int>{2, 3, 4}));
 }
 
-TEST_F(UndoSteps, FormatIsRestoredButMarkersAreNot)
+TEST_F(UndoSteps, FormatAndMarkersAreRestoredWithTheSamples)
 {
     sound.AddMarker(100, "kept", 0);
     Edit(5);
@@ -156,9 +156,12 @@ TEST_F(UndoSteps, FormatIsRestoredButMarkersAreNot)
     EXPECT_DOUBLE_EQ(sound.GetDuration(), 600.0 / 8000);
     EXPECT_EQ(State(), 0);
     EXPECT_TRUE(sound.IsModified());
-    EXPECT_EQ(sound.Markers().Count(), 2) << "markers are not part of a snapshot";
+    ASSERT_EQ(sound.Markers().Count(), 1) << "the markers mark the audio they marked then";
+    EXPECT_EQ(sound.Markers().Records()[0].text, "kept");
 
     EXPECT_TRUE(Redo());
+    EXPECT_EQ(sound.Markers().Count(), 2);
+    EXPECT_EQ(sound.AddMarker(0, "", 0), 3u) << "numbers handed out are not handed out again";
     EXPECT_EQ(sound.GetChannels(), 2);
     EXPECT_EQ(sound.GetBitsPerSample(), 8);
     EXPECT_EQ(sound.GetRate(), 22050);

@@ -7,7 +7,6 @@
 
 #include "document/SoundDoc.h"
 #include "ui/app/DocCommands.h"
-#include "ui/effects/EffectCommands.h"
 #include "ui/view/SoundView.h"
 #include "ui/transport/ViewTransport.h"
 
@@ -42,8 +41,6 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     layout->addWidget(m_pStatus);
     setWidget(body);
     m_pCommands = new CDocCommands(*this);
-    m_pEffects = new CEffectCommands(*this);
-    m_pCommands->AttachExtension(m_pEffects);
     m_pTransport = new CViewTransport(*m_pView);
     m_pView->AttachExtension(m_pTransport);
     document.AddView(m_pView);
@@ -52,8 +49,6 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
 
 CChildFrame::~CChildFrame()
 {
-    m_pCommands->DetachExtension(m_pEffects);
-    delete m_pEffects;
     delete m_pCommands;
     m_pView->DetachExtension(m_pTransport);
     delete m_pTransport;

@@ -8,7 +8,6 @@ class QStatusBar;
 namespace velar {
 
 class CDocCommands;
-class CEffectCommands;
 class CSoundDoc;
 class CSoundView;
 class CViewTransport;
@@ -57,7 +56,6 @@ private:
     std::function<bool()> m_canClose;
     CSoundView* m_pView = nullptr;
     CDocCommands* m_pCommands = nullptr;
-    CEffectCommands* m_pEffects = nullptr;
     CViewTransport* m_pTransport = nullptr;
     QStatusBar* m_pStatus = nullptr;
     QLabel* m_panes[5] = {};

@@ -7,7 +7,6 @@ using O = CommandOwner;
 using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
-constexpr const char* kClipboard = "clipboard editing";
 constexpr const char* k3d = "3D sound";
 constexpr const char* kPreferences = "preferences";
 constexpr const char* kProperties = "file properties";
@@ -38,20 +37,20 @@ std::vector<CommandInfo> BuildTable()
         {ID_EDIT_REDO, "Redo the change undone", {{"M2", "&Edit", "&Redo"}, {P, "", "&Redo"}, {S, "", "&Redo"}},
          {"Ctrl+Y"}, T::Standard, false, O::View, true},
         {ID_EDIT_CUT, "Cut the selection to the clipboard", {{"M2", "&Edit", "Cu&t", true}, {S, "", "Cu&t", true}},
-         {"Ctrl+X", "Shift+Del"}, T::Standard, true, O::View, true, kClipboard},
+         {"Ctrl+X", "Shift+Del"}, T::Standard, true, O::View, true},
         {ID_EDIT_COPY, "Copy the selection to the clipboard", {{"M2", "&Edit", "&Copy"}, {S, "", "&Copy"}},
-         {"Ctrl+C", "Ctrl+Ins"}, T::Standard, false, O::View, true, kClipboard},
-        {ID_EDIT_DELETE, "Delete the selection", {{"M2", "&Edit", "&Delete"}}, {"Del"}, T::None, false, O::View, true, kClipboard},
+         {"Ctrl+C", "Ctrl+Ins"}, T::Standard, false, O::View, true},
+        {ID_EDIT_DELETE, "Delete the selection", {{"M2", "&Edit", "&Delete"}}, {"Del"}, T::None, false, O::View, true},
         {ID_EDIT_PASTE, "Paste the clipboard sound", {{"M2", "&Edit", "Pa&ste"}, {P, "", "Pa&ste", true}, {S, "", "Pa&ste"}},
-         {"Ctrl+V", "Shift+Ins"}, T::Standard, false, O::View, true, kClipboard},
-        {ID_EDIT_PASTE_REPLICATE, "Paste the clipboard sound repeatedly", {{"M2", "&Edit", "Paste Rep&licate"}}, {"Ctrl+L"}, T::None, false, O::View, true, kClipboard},
+         {"Ctrl+V", "Shift+Ins"}, T::Standard, false, O::View, true},
+        {ID_EDIT_PASTE_REPLICATE, "Paste the clipboard sound repeatedly", {{"M2", "&Edit", "Paste Rep&licate"}}, {"Ctrl+L"}, T::None, false, O::View, true},
         {ID_EDIT_PASTE_NEW, "Paste the clipboard sound into a new window",
-         {{"M2", "&Edit", "Paste N&ew"}, {P, "", "Paste New"}, {S, "", "Paste New"}}, {"Ctrl+E"}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_MIX, "Mix the clipboard sound into the selection", {{"M2", "&Edit", "Mix..."}}, {"Ctrl+M"}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_CROSSFADE_MIX, "Cross-fade the clipboard sound into the selection", {{"M2", "&Edit", "Crosfade Mix..."}}, {"Ctrl+I"}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_PASTE_OVERWRITE, "Paste over the selection", {}, {}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_PASTE_BLOCK_OVERWRITE, "Paste a block over the selection", {}, {}, T::None, false, O::View, true, kClipboard},
-        {ID_EDIT_PASTE_BLOCK_COPY, "Paste a block copy", {}, {}, T::None, false, O::View, true, kClipboard},
+         {{"M2", "&Edit", "Paste N&ew"}, {P, "", "Paste New"}, {S, "", "Paste New"}}, {"Ctrl+E"}, T::None, false, O::View, true},
+        {ID_EDIT_MIX, "Mix the clipboard sound into the selection", {{"M2", "&Edit", "Mix..."}}, {"Ctrl+M"}, T::None, false, O::View, true},
+        {ID_EDIT_CROSSFADE_MIX, "Cross-fade the clipboard sound into the selection", {{"M2", "&Edit", "Crosfade Mix..."}}, {"Ctrl+I"}, T::None, false, O::View, true},
+        {ID_EDIT_PASTE_OVERWRITE, "Paste over the selection", {}, {}, T::None, false, O::View, true},
+        {ID_EDIT_PASTE_BLOCK_OVERWRITE, "Paste a block over the selection", {}, {}, T::None, false, O::View, true},
+        {ID_EDIT_PASTE_BLOCK_COPY, "Paste a block copy", {}, {}, T::None, false, O::View, true},
         {ID_EDIT_SELECT_ALL, "Select the whole sound", {{"M2", "&Edit", "Select &All", true}}, {"Ctrl+A"}, T::None, false, O::View, false},
         {ID_EDIT_DROP_MARKER, "Drop a marker at the cursor", {{"M2", "&Edit", "Drop Marker"}}, {"M"}, T::None, false, O::View, false},
         {ID_MARKER_DELETE, "Delete this marker", {{kPopupMarker, "", "Delete"}}, {}, T::None, false, O::View, false},
@@ -78,7 +77,7 @@ std::vector<CommandInfo> BuildTable()
         // --- View: screen and bars ----------------------------------------------------------
         {ID_VIEW_FULL_SCREEN, "Use the whole screen", {{"M1", "&View", "&Full Screen"}, {"M2", "&View", "&Full Screen", true}},
          {"Ctrl+F"}, T::None, false, O::MainFrame},
-        {ID_VIEW_CLIPBOARD, "Show the sound on the clipboard", {{"M2", "&View", "Clipboard Contents..."}}, {}, T::None, false, O::Document, true, kClipboard},
+        {ID_VIEW_CLIPBOARD, "Show the sound on the clipboard", {{"M2", "&View", "Clipboard Contents..."}}, {}, T::None, false, O::Document, true},
         {ID_VIEW_TOOLBAR, "Show or hide the standard toolbar",
          {{"M1", "&View", "&Tool Bar", true}, {"M2", "&View", "Standard &Toolbar", true}}, {}, T::None, false, O::Framework, true},
         {ID_VIEW_REMOCON_BAR, "Show or hide the remote control bar",

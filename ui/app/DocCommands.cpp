@@ -8,6 +8,8 @@
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
+#include "ui/edit/ClipboardContentsCommand.h"
+#include "ui/effects/EffectCommands.h"
 
 namespace velar {
 
@@ -16,6 +18,16 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_SAVE, [this] { DoSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { SaveAs(); });
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
+    m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
+    AttachExtension(m_clipboard.get());
+    m_effects = std::make_unique<CEffectCommands>(m_frame);
+    AttachExtension(m_effects.get());
+}
+
+CDocCommands::~CDocCommands()
+{
+    DetachExtension(m_effects.get());
+    DetachExtension(m_clipboard.get());
 }
 
 QString CDocCommands::FileFilter()

@@ -1,11 +1,14 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 #include "ui/app/CommandTarget.h"
 
 namespace velar {
 
 class CChildFrame;
+class CClipboardContentsCommand;
+class CEffectCommands;
 class CSoundDoc;
 
 /// The document's commands and prompts on the windows' side: Save, Save As, Close and the
@@ -14,6 +17,7 @@ class CSoundDoc;
 class CDocCommands : public CCommandTarget {
 public:
     explicit CDocCommands(CChildFrame& frame);
+    ~CDocCommands() override;
 
     /// Saves under the document's path, or asks for a name first when it has none; the
     /// new name becomes the document's. False when nothing was saved.
@@ -35,6 +39,8 @@ private:
     QString AskFileName(const QString& caption, const QString& proposed);
 
     CChildFrame& m_frame;
+    std::unique_ptr<CClipboardContentsCommand> m_clipboard;
+    std::unique_ptr<CEffectCommands> m_effects;
 };
 
 } // namespace velar

@@ -18,6 +18,7 @@
 #include "ui/app/MainFrame.h"
 #include "ui/app/MessageBoxSink.h"
 #include "ui/dialogs/NewSoundDialog.h"
+#include "ui/edit/ClipboardBridge.h"
 #include "ui/view/SoundView.h"
 
 namespace velar {
@@ -69,6 +70,11 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     // Finding the sound server may take a moment: it runs while the windows are built.
     StartDeviceProbe();
     m_pMessages = std::make_unique<CMessageBoxSink>();
+    // The edit commands' states follow the clipboard as it changes.
+    m_pClipboard = std::make_unique<CClipboardBridge>();
+    connect(m_pClipboard.get(), &CClipboardBridge::changed, this, [this] {
+        if (m_pMainFrame) m_pMainFrame->Commands().UpdateStates();
+    });
     m_recent.Load();
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_pMainFrame->Create(options.showLogo)) {

@@ -12,6 +12,7 @@
 namespace velar {
 
 class CChildFrame;
+class CClipboardBridge;
 class CMainFrame;
 class CMessageBoxSink;
 class CStatusBarProgress;
@@ -74,6 +75,7 @@ private:
     void OnAbout();
 
     std::unique_ptr<CMessageBoxSink> m_pMessages;
+    std::unique_ptr<CClipboardBridge> m_pClipboard;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     CDocumentList m_docs;
     CDocTitleCounters m_titles;

@@ -17,6 +17,7 @@
 #include "ui/app/MainFrame.h"
 #include "ui/view/RulerPainter.h"
 #include "ui/app/SoundApp.h"
+#include "ui/edit/ViewEditCommands.h"
 #include "ui/view/StatusTexts.h"
 #include "ui/view/ViewCursorCommands.h"
 #include "ui/view/ViewMarkerCommands.h"
@@ -74,10 +75,12 @@ CSoundView::CSoundView(CSoundDoc& document, CChildFrame* frame) : QWidget(nullpt
     m_cursorCommands = std::make_unique<CViewCursorCommands>(*this);
     m_markerCommands = std::make_unique<CViewMarkerCommands>(*this);
     m_undoCommands = std::make_unique<CViewUndoCommands>(*this);
+    m_editCommands = std::make_unique<CViewEditCommands>(*this);
     AttachExtension(m_zoomCommands.get());
     AttachExtension(m_cursorCommands.get());
     AttachExtension(m_markerCommands.get());
     AttachExtension(m_undoCommands.get());
+    AttachExtension(m_editCommands.get());
     connect(m_timeZoom, &CZoomButton::zoomRequested, this, [this](bool in) { in ? ZoomTimeIn() : ZoomTimeOut(); });
     connect(m_levelZoom, &CZoomButton::zoomRequested, this, [this](bool in) { in ? ZoomLevelIn() : ZoomLevelOut(); });
 
@@ -95,6 +98,7 @@ CSoundView::~CSoundView()
     DetachExtension(m_cursorCommands.get());
     DetachExtension(m_markerCommands.get());
     DetachExtension(m_undoCommands.get());
+    DetachExtension(m_editCommands.get());
     if (m_doc.Sound().GetOwnerView() == this) m_doc.Sound().SetOwnerView(nullptr);
     m_doc.RemoveView(this);
 }
@@ -436,7 +440,7 @@ void CSoundView::InvalidateView()
     Changed();
 }
 
-void CSoundView::OnSoundReplaced()
+void CSoundView::FollowSound(bool keepZoom)
 {
     const int frames = m_geo.Frames();
     const int full = m_geo.Full();
@@ -445,7 +449,14 @@ void CSoundView::OnSoundReplaced()
         ComputeLayout();
         RefitLevelAxis();
     }
-    if (m_geo.Frames() != frames) RefitTimeAxis();
+    if (m_geo.Frames() != frames) {
+        if (keepZoom) {
+            m_geo.FollowLength(frames, WaveWidth());
+            SyncScrollBars();
+        } else {
+            RefitTimeAxis();
+        }
+    }
     InvalidateView();
 }
 

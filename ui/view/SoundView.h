@@ -25,6 +25,7 @@ namespace velar {
 class CChildFrame;
 class CSoundDoc;
 class CViewCursorCommands;
+class CViewEditCommands;
 class CViewMarkerCommands;
 class CViewMouse;
 class CViewUndoCommands;
@@ -158,9 +159,10 @@ public:
     void RepaintView() override { InvalidateView(); }
     /// After the whole sound was replaced (undo, redo): the selection and the cursor are held
     /// inside the new length, an axis whose sound changed length or lanes is refitted.
-    void OnSoundReplaced();
-    /// An edit changed the sound: the same as a replaced sound.
-    void OnSoundChanged() override { OnSoundReplaced(); }
+    void OnSoundReplaced() { FollowSound(false); }
+    /// An edit changed the sound: selection and cursor are held inside it as for a replaced
+    /// sound, but a new length keeps the zoom (see CViewGeometry::FollowLength).
+    void OnSoundChanged() override { FollowSound(true); }
     /// The wave area as it is drawn now, rendered off screen.
     QImage RenderWaveArea() const;
 
@@ -202,6 +204,9 @@ protected:
 private:
     void ComputeLayout();
     void SyncScrollBars();
+    /// After the sound changed: selection and cursor held inside it, a new channel count or
+    /// depth laid out, a new length refitted or (keepZoom) followed at the same zoom.
+    void FollowSound(bool keepZoom);
     void SetStatusFormat(StatusFormat format);
     void SyncSound();
     void Changed();
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<CViewCursorCommands> m_cursorCommands;
     std::unique_ptr<CViewMarkerCommands> m_markerCommands;
     std::unique_ptr<CViewUndoCommands> m_undoCommands;
+    std::unique_ptr<CViewEditCommands> m_editCommands;
     mutable CWaveImage m_waveImage;
 };
 

@@ -26,6 +26,16 @@ void CViewGeometry::RefitTimeAxis(int waveWidth)
     time.pos = 0;
 }
 
+void CViewGeometry::FollowLength(int oldFrames, int waveWidth)
+{
+    if (oldFrames <= 0 || time.ShowsEverything() || m_frames <= waveWidth) {
+        RefitTimeAxis(waveWidth);
+        return;
+    }
+    const int64_t range = static_cast<int64_t>(time.range) * m_frames / oldFrames;
+    SetTime(std::clamp<int64_t>(range, std::min(waveWidth, m_frames), m_frames), time.pos);
+}
+
 void CViewGeometry::RefitLevelAxis(int waveHeight, int channels)
 {
     level.range = std::max(0, channels == 2 ? waveHeight / 2 : waveHeight);

@@ -46,6 +46,10 @@ public:
 
     /// Range 0 … min(frames, wave-area width), everything visible, position 0.
     void RefitTimeAxis(int waveWidth);
+    /// After an edit changed the length from oldFrames (SetSound has the new one): a sound that
+    /// showed whole, or that now fits the wave area, is refitted; otherwise the frames per
+    /// pixel and the scroll position stay.
+    void FollowLength(int oldFrames, int waveWidth);
     /// Range 0 … the lane's height (half the wave area for stereo), everything visible.
     void RefitLevelAxis(int waveHeight, int channels);
 

@@ -14,9 +14,21 @@ CViewUndoCommands::CViewUndoCommands(CSoundView& view) : m_view(view)
     OnUpdate(ID_EDIT_REDO, [this](CommandState& s) { s.enabled = m_view.GetDocument().Undo().CanRedo(); });
 }
 
+namespace {
+
+// A step back or forth replaces the samples under the device: the sound stops first.
+void StopPlayback(CSoundDoc& doc)
+{
+    CDocSound& sound = doc.Sound();
+    if (sound.IsPlaying() || sound.IsPausing()) sound.Stop(true);
+}
+
+} // namespace
+
 void CViewUndoCommands::Undo()
 {
     CSoundDoc& doc = m_view.GetDocument();
+    if (doc.Undo().CanUndo() && doc.Switches().keepUndoSteps) StopPlayback(doc);
     RunUndoCommand(doc.Undo(), doc.Sound(), doc.Switches().keepUndoSteps != 0);
     m_view.OnSoundReplaced();
 }
@@ -24,6 +36,7 @@ void CViewUndoCommands::Undo()
 void CViewUndoCommands::Redo()
 {
     CSoundDoc& doc = m_view.GetDocument();
+    if (doc.Undo().CanRedo() && doc.Switches().keepUndoSteps) StopPlayback(doc);
     RunRedoCommand(doc.Undo(), doc.Switches().keepUndoSteps != 0);
     m_view.OnSoundReplaced();
 }

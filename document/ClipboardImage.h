@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wave/WaveFormat.h"
+
+namespace velar {
+
+class CWaveBuffer;
+
+/// The clipboard's sound: a complete RIFF WAVE image ("RIFF", "WAVE", a 16-byte "fmt " chunk
+/// with the sound's format record, "data" with the samples and a pad byte after an odd count),
+/// which is what other programs take as audio/wav and audio/x-wav.
+
+/// The image of bytes startByte … endByte − 1 of the sound's data (held to the data). Empty
+/// when the range is empty; false when the memory is refused.
+bool MakeClipboardImage(const CWaveBuffer& sound, int64_t startByte, int64_t endByte, std::vector<uint8_t>& image);
+
+/// Where an image's samples are, as its chunks say.
+struct ClipboardImageLayout {
+    WaveFormat format;      ///< the "fmt " record as stored
+    size_t dataOffset = 0;  ///< first sample byte in the image
+    uint32_t dataSize = 0;  ///< bytes of whole frames (a trailing partial frame is dropped)
+};
+
+/// Finds the "fmt " and "data" chunks of an image by walking its chunks (other programs put
+/// others between them), and checks that the samples can be pasted: PCM, 1 or 2 channels of
+/// 8 or 16 bits, a block align that matches, and at least one whole frame, all inside the
+/// image. False with the reason in refusal (a text for the status bar) otherwise.
+bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageLayout& layout, std::string& refusal);
+
+} // namespace velar

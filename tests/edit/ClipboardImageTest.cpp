@@ -1,0 +1,203 @@
+// The clipboard's RIFF WAVE image: what a copy puts there (read back by Python's wave
+// module), what a read takes from images made by hand and by ffmpeg, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/ClipWave.h"
+#include "document/ClipboardImage.h"
+#include "document/WaveClipboard.h"
+#include "tests/edit/EditFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace velar::test {
+namespace {
+
+int Pattern(int f, int c) { return (f * 1237 + c * 5003) % 60001 - 30000; }
+
+// Python's wave module reads an image written to a file: channels, width, rate, frames, and
+// the sample bytes as hex.
+std::string PythonReads(const std::string& path)
+{
+    const ToolResult r = RunPython("import sys, wave\nw = wave.open(sys.argv[1])\n"
+                                   "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), w.readframes(w.getnframes()).hex())",
+                                   {path});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+}
+
+std::string Hex(const uint8_t* p, size_t n)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) (s += digits[p[i] >> 4]) += digits[p[i] & 15];
+    return s;
+}
+
+TEST(ClipboardImage, ACopyOfFrames100To200IsAWaveOtherProgramsRead)
+{
+    TempDir dir;
+    MemoryClipboard clipboard;
+    CWaveBuffer sound;
+    MakeSound(sound, 2, 16, 1000, Pattern, 22050);
+    ASSERT_TRUE(CopyRangeToClipboard(sound, 100, 200));
+    const std::vector<uint8_t>& image = clipboard.image;
+    ASSERT_EQ(image.size(), 44u + 400u);
+    EXPECT_EQ(ReadLE32(image.data() + 4), 436u);
+    EXPECT_EQ(ReadLE32(image.data() + 16), 16u);
+    EXPECT_EQ(ReadLE32(image.data() + 40), 400u);
+    EXPECT_EQ(DecodeWaveFormat(image.data() + 20), sound.GetWaveFormat());
+    WriteBytes(dir / "copy.wav", image);
+    EXPECT_EQ(PythonReads(dir / "copy.wav"), "2 2 22050 100 " + Hex(sound.GetData() + 400, 400) + "\n");
+
+    // An odd count of bytes gets its pad byte, counted in the RIFF size as in a file.
+    CWaveBuffer odd;
+    MakeSound(odd, 1, 8, 10, [](int f, int) { return f * 11 - 50; });
+    ASSERT_TRUE(CopyRangeToClipboard(odd, 2, 5));
+    ASSERT_EQ(clipboard.image.size(), 44u + 3u + 1u);
+    EXPECT_EQ(ReadLE32(clipboard.image.data() + 4), 40u);
+    EXPECT_EQ(ReadLE32(clipboard.image.data() + 40), 3u);
+    WriteBytes(dir / "odd.wav", clipboard.image);
+    EXPECT_EQ(PythonReads(dir / "odd.wav"), "1 1 8000 3 " + Hex(odd.GetData() + 2, 3) + "\n");
+}
+
+TEST(ClipboardImage, AnEmptyRangeCopiesNothingAndARefusedWriteFails)
+{
+    MemoryClipboard clipboard;
+    CWaveBuffer sound;
+    MakeSound(sound, 1, 16, 100, Pattern);
+    EXPECT_TRUE(CopyRangeToClipboard(sound, 40, 40));
+    EXPECT_FALSE(clipboard.holds);
+    clipboard.refuseWrites = true;
+    EXPECT_FALSE(CopyRangeToClipboard(sound, 0, 50));
+    EXPECT_FALSE(clipboard.holds);
+}
+
+Bytes Data(size_t bytes, uint32_t claimed)
+{
+    Bytes d;
+    d.Tag("data").LE32(claimed);
+    for (size_t i = 0; i < bytes; ++i) d.U8(static_cast<uint8_t>(i * 7));
+    return d;
+}
+
+Bytes Fmt(const Bytes& body)
+{
+    Bytes b;
+    return b.ChunkLE("fmt ", body);
+}
+
+struct ImageCase {
+    const char* name;
+    std::vector<uint8_t> image;
+    bool accepted;
+    uint32_t dataSize;   // accepted: bytes of whole frames
+    const char* reason;  // refused: a part of the refusal
+};
+
+TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
+{
+    const Bytes mono16 = PcmFormat(1, 16, 8000);
+    Bytes fmt18 = mono16;
+    fmt18.LE16(0);
+    Bytes extraChunks = Fmt(mono16);
+    extraChunks.ChunkLE("LIST", Bytes().Tag("INFO").ChunkLE("ISFT", Bytes().Raw(std::string("x\0", 2))));
+    extraChunks.ChunkLE("fact", Bytes().LE32(5));
+    extraChunks.Raw(Data(10, 10).data);
+    Bytes lower;
+    lower.Raw(std::string("riff")).LE32(4 + 24 + 18).Raw(std::string("wave")).Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
+    Bytes bigRiff;
+    bigRiff.Tag("RIFF").LE32(1000000).Tag("WAVE").Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
+    Bytes badAlign = PcmFormat(2, 16, 8000);
+    badAlign.data[12] = 3;
+    Bytes floats = PcmFormat(1, 32, 8000);
+    floats.data[0] = 3;
+
+    const std::vector<ImageCase> cases = {
+        {"plain", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 10).data)), true, 10, ""},
+        {"18-byte format", RiffWave(Bytes().Raw(Fmt(fmt18).data).Raw(Data(10, 10).data)), true, 10, ""},
+        {"chunks between format and data", RiffWave(extraChunks), true, 10, ""},
+        {"lower-case ids", lower.data, true, 10, ""},
+        {"RIFF size beyond the block", bigRiff.data, true, 10, ""},
+        {"partial last frame", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(11, 11).data)), true, 10, ""},
+        {"not RIFF", Bytes().Tag("RIFX").LE32(100).Tag("WAVE").Zeros(40).data, false, 0, "not a RIFF WAVE"},
+        {"shorter than its headers", Bytes().Tag("RIFF").LE32(36).Tag("WAVE").Tag("fmt ").LE32(16).Zeros(6).data, false, 0, "not a RIFF WAVE"},
+        {"no data chunk", RiffWave(Fmt(mono16)), false, 0, "not a RIFF WAVE"},
+        {"data past the end", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 4000).data)), false, 0, "past the end"},
+        {"no frames", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(1, 1).data)), false, 0, "no samples"},
+        {"24 bits", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 24, 8000)).data).Raw(Data(12, 12).data)), false, 0, "24 bits"},
+        {"floats", RiffWave(Bytes().Raw(Fmt(floats).data).Raw(Data(12, 12).data)), false, 0, "Unsupported WAV format"},
+        {"three channels", RiffWave(Bytes().Raw(Fmt(PcmFormat(3, 16, 8000)).data).Raw(Data(12, 12).data)), false, 0, "3 channels"},
+        {"block align", RiffWave(Bytes().Raw(Fmt(badAlign).data).Raw(Data(12, 12).data)), false, 0, "3 bytes per frame"},
+        {"rate 0", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 16, 0)).data).Raw(Data(12, 12).data)), false, 0, "not a RIFF WAVE"},
+        {"a few bytes", {'R', 'I', 'F', 'F'}, false, 0, "not a RIFF WAVE"},
+    };
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipboardImageLayout layout;
+        std::string refusal;
+        const bool ok = ReadClipboardImageLayout(c.image.data(), c.image.size(), layout, refusal);
+        ASSERT_EQ(ok, c.accepted) << refusal;
+        if (ok) {
+            EXPECT_EQ(layout.dataSize, c.dataSize);
+            EXPECT_EQ(c.image[layout.dataOffset + 1], 7) << "the samples start after the data header";
+            EXPECT_TRUE(refusal.empty());
+        } else {
+            EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+        }
+    }
+}
+
+TEST(ClipboardImage, AWaveFfmpegWroteWithItsInfoChunkIsReadSampleForSample)
+{
+    if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    TempDir dir;
+    const std::string path = dir / "ffmpeg.wav";
+    const ToolResult made = RunCommand("ffmpeg -v error -f lavfi -i 'sine=frequency=440:sample_rate=11025:duration=0.2' -ac 2 -c:a pcm_s16le " +
+                                Quote(path));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::vector<uint8_t> image = ReadBytes(path);
+    ASSERT_EQ(std::string(image.begin() + 36, image.begin() + 40), "LIST") << "ffmpeg puts its chunk before the data";
+
+    MemoryClipboard clipboard;
+    clipboard.Offer(image);
+    ClipWave store;
+    ASSERT_TRUE(ReadClipboard(store, true));
+    EXPECT_EQ(store.GetChannels(), 2);
+    EXPECT_EQ(store.GetSamplesPerSec(), 11025u);
+    EXPECT_EQ(PythonReads(path), "2 2 11025 " + std::to_string(store.GetFrameCount()) + " " + Hex(store.GetData(), store.GetDataSize()) + "\n");
+}
+
+TEST(ClipboardImage, AReadTakesTheFormatAloneOrWithTheSamplesAndARefusalKeepsTheStore)
+{
+    MemoryClipboard clipboard;
+    ClipWave store;
+    std::string refusal = "stale";
+    EXPECT_FALSE(ReadClipboard(store, true, &refusal)) << "an empty clipboard";
+    EXPECT_TRUE(refusal.empty());
+
+    CWaveBuffer sound;
+    MakeSound(sound, 2, 8, 300, [](int f, int c) { return f % 100 - c * 50; });
+    ASSERT_TRUE(CopyRangeToClipboard(sound, 0, 300));
+    ASSERT_TRUE(ReadClipboard(store, true));
+    ASSERT_TRUE(store.IsValid());
+    EXPECT_EQ(Samples(store.GetWave()), Samples(sound));
+
+    clipboard.Offer(Bytes().Tag("RIFF").LE32(4).Tag("WAVE").data);
+    EXPECT_FALSE(ReadClipboard(store, true, &refusal));
+    EXPECT_NE(refusal.find("cannot be pasted"), std::string::npos);
+    EXPECT_TRUE(store.IsValid()) << "a refused image loses nothing";
+    EXPECT_EQ(store.GetFrameCount(), 300);
+
+    ASSERT_TRUE(CopyRangeToClipboard(sound, 0, 120));
+    ASSERT_TRUE(ReadClipboard(store, false));
+    EXPECT_FALSE(store.IsValid()) << "the format alone is nothing to paste";
+    EXPECT_EQ(store.GetFrameCount(), 120);
+    EXPECT_EQ(store.GetChannels(), 2);
+    EXPECT_EQ(store.GetBitsPerSample(), 8);
+    EXPECT_EQ(store.GetAvgBytesPerSec(), 16000u);
+}
+
+} // namespace
+} // namespace velar::test

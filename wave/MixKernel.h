@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+#include "wave/MixRamp.h"
+
+namespace velar {
+
+/// The sample loops of CWaveBuffer::MixFrames, over sample indices of a region: out holds the
+/// sound's samples from the region's start and receives the results, source the source's
+/// samples from its first. Indices 0 … both − 1 take both, both … soundOnlyEnd − 1 the sound
+/// alone, both … sourceOnlyEnd − 1 the source alone (at most one of the last two is not empty);
+/// a call works on the indices from … to − 1 of that, so a long region can go in pieces.
+/// Results are truncated toward zero and held to the range; 8-bit values are byte − 128.
+struct MixSpans {
+    int64_t both, soundOnlyEnd, sourceOnlyEnd;
+};
+void MixSamples16(uint8_t* out, const uint8_t* source, const MixSpans& spans, int64_t from, int64_t to, const MixRamp& sourceLevel,
+                  const MixRamp& soundLevel);
+void MixSamples8(uint8_t* out, const uint8_t* source, const MixSpans& spans, int64_t from, int64_t to, const MixRamp& sourceLevel,
+                 const MixRamp& soundLevel);
+
+} // namespace velar
