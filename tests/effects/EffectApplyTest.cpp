@@ -44,7 +44,8 @@ protected:
     std::unique_ptr<CSoundDoc> doc;
 };
 
-TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
+// Each effect with settings that change every sample.
+std::vector<std::pair<const char*, EffectFactory>> Effects()
 {
     CModulatorParams modulator;
     modulator.oscillators[0] = {120, 5, 80};
@@ -52,7 +53,7 @@ TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
     crossfade.mode = CPanpotParams::Crossfade;
     crossfade.from = -700;
     crossfade.to = 400;
-    const std::pair<const char*, EffectFactory> effects[] = {
+    return {
         {"volume", FactoryOf(CVolumeParams{170})},
         {"panpot", FactoryOf(crossfade)},
         {"reverb", FactoryOf(CReverbParams{60, 2300, 400, 600, 5})},
@@ -61,7 +62,11 @@ TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
         {"dynamics", FactoryOf(CDynamicsParams{0.2f, 0.3f, 1.4f})},
         {"equalizer", FactoryOf(CEqualizerParams{{-200, 0, 150, 0, -400, 0, 90}})},
     };
-    for (const auto& [name, factory] : effects)
+}
+
+TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
+{
+    for (const auto& [name, factory] : Effects())
         for (int channels : {1, 2})
             for (int bits : {8, 16}) {
                 if (std::string(name) == "panpot" && channels == 1) continue;
@@ -85,6 +90,22 @@ TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
                 ASSERT_TRUE(RunUndoCommand(doc->Undo(), doc->Sound(), true));
                 EXPECT_TRUE(SameBytes(doc->Sound(), *original)) << "undo gives back the sound exactly";
             }
+}
+
+TEST(EffectRunInPlace, StoresWhatTheWriteBackStores)
+{
+    // The right channel silent: the equalizer leaves such a channel as it came.
+    for (const auto& [name, factory] : Effects())
+        for (int bits : {8, 16}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << bits << " bits");
+            auto sound = MakeSound(2, bits, 22050, 40000, [&](int c, int f) { return c ? 0 : ((f * 7919) % 2001 - 1000) * (bits == 16 ? 25 : 0.1); });
+            auto expected = Applied(*sound, factory, 700, 35000);
+            std::string why;
+            auto processor = factory(EffectFormatOf(*sound, 35000), why);
+            NullProgressReporter progress;
+            ASSERT_EQ(RunEffectInPlace(*sound, 700, 35000, *processor, progress, true), EffectOutcome::Done);
+            EXPECT_EQ(0, std::memcmp(sound->GetData(), expected->GetData(), static_cast<size_t>(sound->GetDataSize())));
+        }
 }
 
 TEST_F(EffectApplyTest, CancelledEmptyOrRefusedRunsLeaveNoTrace)
