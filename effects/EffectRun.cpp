@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "base/LargeBlock.h"
 #include "base/MessageSink.h"
 #include "base/ProgressReporter.h"
 #include "document/EditScope.h"
@@ -135,15 +136,12 @@ EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, C
     const bool round = processor.RoundsOnStore();
     if (processor.Levels()) {
         // The level is known only at the end: the whole result waits, channel by channel.
-        std::vector<float> planes[2];
-        try {
-            for (int c = 0; c < channels; ++c) planes[c].resize(static_cast<size_t>(frames));
-        } catch (const std::bad_alloc&) {
-            return EffectOutcome::NoMemory;
-        }
+        LargeFloats planes[2];
+        for (int c = 0; c < channels; ++c)
+            if (!(planes[c] = AllocateFloats(static_cast<size_t>(frames)))) return EffectOutcome::NoMemory;
         EffectPeaks peaks;
         const EffectOutcome outcome = RunBlocks(sound, firstFrame, frames, processor, progress, cancellable, peaks, [&](const CFloatBlock& block, int done) {
-            for (int c = 0; c < channels; ++c) std::copy(block.Channel(c), block.Channel(c) + block.Frames(), planes[c].data() + done);
+            for (int c = 0; c < channels; ++c) std::copy(block.Channel(c), block.Channel(c) + block.Frames(), planes[c].get() + done);
         });
         if (outcome != EffectOutcome::Done) return outcome;
         float factors[2] = {1.0f, 1.0f};
@@ -153,7 +151,7 @@ EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, C
             float* to = values.get();
             for (int c = 0; c < channels; ++c) {
                 const float k = factors[c];
-                const float* from = planes[c].data() + done;
+                const float* from = planes[c].get() + done;
                 if (k == CEffectProcessor::kKeepInput) {
                     for (int i = 0; i < n; ++i) to[i * channels + c] = static_cast<float>(sound.GetSample(c, firstFrame + done + i));
                 } else {
