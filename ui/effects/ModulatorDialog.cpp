@@ -57,18 +57,16 @@ CModulatorDlg::CModulatorDlg(CSoundDoc& doc, QWidget* parent)
         grid->addWidget(c.frequency, 0, 1, 1, 2);
         grid->addWidget(c.readout, 1, 1);
         grid->addWidget(Text(QStringLiteral("Hz"), group), 1, 2);
-        grid->addWidget(Text(QStringLiteral("Delay"), group), 2, 0);
-        auto* delayRow = new QHBoxLayout;
-        delayRow->addWidget(c.delay);
-        delayRow->addWidget(c.delaySpin);
-        delayRow->addWidget(Text(QStringLiteral("ms"), group));
-        grid->addLayout(delayRow, 2, 1, 1, 2);
-        grid->addWidget(Text(QStringLiteral("Amp."), group), 3, 0);
-        auto* ampRow = new QHBoxLayout;
-        ampRow->addWidget(c.amplitude);
-        ampRow->addWidget(c.amplitudeSpin);
-        ampRow->addWidget(Text(QStringLiteral("%"), group));
-        grid->addLayout(ampRow, 3, 1, 1, 2);
+        auto fieldRow = [&](int row, const QString& label, QWidget* field, QWidget* spin, const QString& unit) {
+            grid->addWidget(Text(label, group), row, 0);
+            auto* cells = new QHBoxLayout;
+            cells->addWidget(field);
+            cells->addWidget(spin);
+            cells->addWidget(Text(unit, group));
+            grid->addLayout(cells, row, 1, 1, 2);
+        };
+        fieldRow(2, QStringLiteral("Delay"), c.delay, c.delaySpin, QStringLiteral("ms"));
+        fieldRow(3, QStringLiteral("Amp."), c.amplitude, c.amplitudeSpin, QStringLiteral("%"));
         layout->addWidget(group);
 
         CModulatorOscillator& p = m_params.oscillators[static_cast<size_t>(o)];
