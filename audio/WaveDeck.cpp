@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/DeviceEvents.h"
+#include "audio/DeviceList.h"
 #include "audio/PlayNotify.h"
 #include "audio/RefillProcessor.h"
 #include "wave/OwnerView.h"
@@ -118,7 +119,7 @@ bool CWaveDeck::OpenOutput()
     }
     m_nFillSlot = 0;
     m_nPlaySlot = 0;
-    DeviceStatus status = Devices().OpenOutput(m_nPlayDevice, DeviceFormatOfSound(), *target, m_hWaveOut);
+    DeviceStatus status = OpenOutputOrDefault(Devices(), m_nPlayDevice, DeviceFormatOfSound(), *target, m_hWaveOut);
     // Paused at once, so the first buffers queue without sounding.
     if (status) status = m_hWaveOut->Pause();
     if (!status) {

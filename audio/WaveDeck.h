@@ -121,7 +121,8 @@ private:
     void CloseInput();
     bool AcceptBlock(const WaveHeader& header);
     void MeterBlock(const uint8_t* data, int bytes);
-    void ShowRecordStatus();
+    /// The recording's length so far after state ("(Recording) ", or "(Stopped) " once it ended).
+    void ShowRecordStatus(const char* state);
     bool MergeRecording();
     IWaveDeviceSystem& Devices();
 

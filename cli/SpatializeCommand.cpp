@@ -1,20 +1,25 @@
 // velar spatialize IN OUT: places the sound (its left channel) at a position around the
-// listener, or moves it along a path, for headphones.
+// listener, or moves it along a path, for headphones. The file is streamed through the
+// rendering, so a sound of any length needs only a few megabytes.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
 #include "cli/TerminalProgress.h"
-#include "spatial/BinauralRender.h"
-#include "spatial/BufferSpatialDocument.h"
-#include "spatial/RenderProgressFactory.h"
+#include "spatial/ParallelRender.h"
 #include "spatial/SourcePath.h"
 #include "spatial/SystemBalls.h"
+#include "wave/RiffFile.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::cli {
@@ -28,16 +33,74 @@ struct SpatializeOptions {
     int fromBall = 0, toBall = 0;
     std::optional<int> start;
     std::optional<int> frames;
+    int threads = 0;
 };
 
-class TerminalProgressFactory final : public IRenderProgressFactory {
+class InputFile {
 public:
-    std::unique_ptr<IProgressReporter> Open(const std::string& title) override
+    explicit InputFile(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {}
+    ~InputFile()
     {
-        auto bar = std::make_unique<TerminalProgress>();
-        bar->Show(title, 100, 0, 100, false);
-        return bar;
+        if (m_file) std::fclose(m_file);
     }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    std::FILE* Get() const { return m_file; }
+
+private:
+    std::FILE* m_file;
+};
+
+// Copies bytes [from, to) of the input to the output as they are.
+bool CopyBytes(std::FILE* in, int64_t from, int64_t to, std::FILE* out)
+{
+    if (fseeko(in, from, SEEK_SET) != 0) return false;
+    std::vector<char> piece(size_t(1) << 20);
+    for (int64_t left = to - from; left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(piece.size())));
+        if (std::fread(piece.data(), 1, n, in) != n || std::fwrite(piece.data(), 1, n, out) != n) return false;
+        left -= static_cast<int64_t>(n);
+    }
+    return true;
+}
+
+// The selection's frames read from the input file and the rendered frames written to the
+// output file by position, so that every thread of the rendering does its own reading and
+// writing (aligns in bytes per frame; offsets of frame 0 in bytes).
+class FileRenderStream final : public IRenderStream {
+public:
+    FileRenderStream(int in, int64_t inAt, int inAlign, int out, int64_t outAt, int outAlign)
+        : m_in(in), m_out(out), m_inAt(inAt), m_outAt(outAt), m_inAlign(inAlign), m_outAlign(outAlign)
+    {
+    }
+
+    bool ReadFrames(int64_t first, uint8_t* frames, size_t count) override
+    {
+        return Transfer(m_in, m_inAt + first * m_inAlign, frames, count * static_cast<size_t>(m_inAlign), false);
+    }
+    bool WriteFrames(int64_t first, const uint8_t* frames, size_t count) override
+    {
+        return Transfer(m_out, m_outAt + first * m_outAlign, const_cast<uint8_t*>(frames), count * static_cast<size_t>(m_outAlign),
+                        true);
+    }
+
+private:
+    static bool Transfer(int fd, int64_t at, uint8_t* bytes, size_t n, bool write)
+    {
+        while (n > 0) {
+            const ssize_t done = write ? ::pwrite(fd, bytes, n, at) : ::pread(fd, bytes, n, at);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) return false;
+            bytes += done;
+            at += done;
+            n -= static_cast<size_t>(done);
+        }
+        return true;
+    }
+
+    int m_in, m_out;
+    int64_t m_inAt, m_outAt;
+    int m_inAlign, m_outAlign;
 };
 
 std::string Trimmed(const std::string& s)
@@ -101,9 +164,12 @@ void Spatialize(const SpatializeOptions& o)
         if (!path->IsValid()) throw CommandFailure(kTooFewPathPointsText);
     }
 
-    CWaveBuffer sound;
+    CWaveBuffer sound; // the header only: the frames are streamed
     if (!sound.Probe(o.in)) throw CommandFailure(o.in + ": " + (sound.GetError().empty() ? "not a PCM WAV file" : sound.GetError()));
-    if (!sound.Load(o.in)) throw CommandFailure(o.in + ": " + sound.GetError());
+    const FrameLayout input{sound.GetChannels(), sound.GetBitsPerSample()};
+    if (!input.IsValid() || sound.GetBlockAlign() != input.BlockAlign())
+        throw CommandFailure(Format("%s: Unsupported WAV format: %s, %d channels, %d bits per sample.", o.in.c_str(),
+                                    sound.GetFormatTagName().c_str(), sound.GetChannels(), sound.GetBitsPerSample()));
 
     const int total = sound.GetFrameCount();
     const int start = o.start.value_or(0);
@@ -113,17 +179,68 @@ void Spatialize(const SpatializeOptions& o)
     // An empty selection would mean the whole sound: only a whole-sound run may be empty.
     const int end = static_cast<int>(start + frames);
     if (start == end && total != 0 && (o.start || o.frames)) throw CommandFailure("the selection holds no frames");
+    const int64_t count = start == end ? total : end - start;
+    const int64_t first = start == end ? 0 : start;
 
-    CBufferSpatialDocument document(sound, start, end);
-    TerminalProgressFactory progress;
-    const bool rendered = path ? RenderMovingSource(document, *path, "Moving sound", true, false, progress)
-                               : RenderFixedSource(document, fixed, "Positional sound", true, false, progress);
-    if (!rendered) throw CommandFailure("nothing was rendered");
+    InputFile in(o.in);
+    RiffReader riff(in.Get());
+    RiffChunk wave, data;
+    if (!in.Get() || riff.Descend(wave, nullptr, FourCC("RIFF"), FourCC("WAVE")) != 0 || riff.Descend(data, &wave, FourCC("data")) != 0)
+        throw CommandFailure(o.in + ": cannot be read");
 
-    // A mono sound's stereo result is the preview, the new sound the editor would open from it;
-    // a stereo sound has changed in place.
-    CWaveBuffer& result = sound.GetChannels() == 1 ? document.Preview() : sound;
-    if (!result.Save(o.out)) throw CommandFailure(o.out + ": " + result.GetError());
+    AtomicFileWriter writer(o.out);
+    if (!writer.Open()) throw CommandFailure(o.out + ": cannot be written");
+    std::FILE* out = writer.File();
+    RiffWriter riffOut(out);
+    const int64_t align = input.BlockAlign();
+    const int64_t selectionAt = data.dataOffset + first * align;
+    // A mono sound's result is a new stereo 16-bit sound, as the editor would open it; a stereo
+    // sound changes in place, so everything else of its file stays as it was.
+    const bool mono = input.channels == 1;
+    int64_t riffStart = -1, dataStart = -1;
+    bool ok = true;
+    if (mono) {
+        WaveFormat format;
+        format.formatTag = 1;
+        format.channels = 2;
+        format.samplesPerSec = static_cast<uint32_t>(sound.GetRate());
+        format.bitsPerSample = 16;
+        format.blockAlign = 4;
+        format.avgBytesPerSec = format.samplesPerSec * 4;
+        uint8_t f[16];
+        EncodeWaveFormat(format, f);
+        riffStart = riffOut.Open(FourCC("RIFF"), FourCC("WAVE"));
+        const int64_t fmtStart = riffOut.Open(FourCC("fmt "));
+        ok = riffStart >= 0 && fmtStart >= 0 && riffOut.Write(f, sizeof f) && riffOut.Close(fmtStart);
+        dataStart = ok ? riffOut.Open(FourCC("data")) : -1;
+        ok = ok && dataStart >= 0;
+    } else {
+        ok = CopyBytes(in.Get(), 0, selectionAt, out);
+    }
+    if (!ok) throw CommandFailure(o.out + ": cannot be written");
+
+    RenderJob job{path ? CSourceMotion::Moving(*path, count) : CSourceMotion::Fixed(fixed, count), input};
+    job.outputBits = mono ? 16 : input.bits;
+    job.threads = o.threads;
+    // The header or the frames before the selection go out before the rendering writes by
+    // position after them; the rest follows from the selection's end.
+    const int64_t resultAt = ftello(out);
+    if (resultAt < 0 || std::fflush(out) != 0) throw CommandFailure(o.out + ": cannot be written");
+    FileRenderStream stream(fileno(in.Get()), selectionAt, input.BlockAlign(), fileno(out), resultAt, 2 * job.outputBits / 8);
+    RenderOutcome outcome;
+    {
+        TerminalProgress bar;
+        bar.Show(path ? "Moving sound" : "Positional sound", 100, 0, 100, false);
+        outcome = RenderStreamed(job, stream, bar);
+    }
+    if (outcome != RenderOutcome::Done) throw CommandFailure("the rendering could not read " + o.in + " or write " + o.out);
+    if (fseeko(out, resultAt + count * (2 * job.outputBits / 8), SEEK_SET) != 0) throw CommandFailure(o.out + ": cannot be written");
+
+    if (mono)
+        ok = riffOut.Close(dataStart) && riffOut.Close(riffStart);
+    else
+        ok = CopyBytes(in.Get(), selectionAt + count * align, riff.FileSize(), out);
+    if (!ok || !writer.Commit()) throw CommandFailure(o.out + ": cannot be written");
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {
@@ -138,6 +255,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     cmd->add_option("--to-ball", o.toBall, "…to this ball, in a straight line")->check(CLI::Range(1, 26));
     cmd->add_option("--start", o.start, "First frame of the selection (default 0)")->check(CLI::NonNegativeNumber);
     cmd->add_option("--frames", o.frames, "Frames in the selection (default: to the end)")->check(CLI::PositiveNumber);
+    cmd->add_option("--threads", o.threads, "Threads to render on (default: every processor this process may use)")
+        ->check(CLI::Range(1, 1024));
     cmd->callback([] { Spatialize(o); });
 });
 

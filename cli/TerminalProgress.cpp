@@ -44,6 +44,15 @@ void TerminalProgress::Draw(int percent)
     std::fflush(stderr);
 }
 
+void TerminalProgress::ShowNote(const std::string& text)
+{
+    // On a line of its own, also when the output is no terminal.
+    if (m_shown && m_tty) std::fprintf(stderr, "\r\033[K");
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    m_lastPercent = -1;
+}
+
 void TerminalProgress::Remove()
 {
     if (m_shown && m_tty) {

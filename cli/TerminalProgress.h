@@ -16,6 +16,8 @@ public:
     void Show(const std::string& text, int panePercent, int lower, int upper, bool smooth) override;
     void SetPos(int pos) override;
     void Remove() override;
+    /// Notes go to standard error.
+    void ShowNote(const std::string& text) override;
 
     // IProgressReporter
     void SetPercent(int percent) override;

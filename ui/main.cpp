@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include "ui/app/SoundApp.h"
+#include "ui/scene/SceneSurfaceFormat.h"
 
 int main(int argc, char** argv)
 {
+    velar::UseSceneSurfaceFormat();
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velar Studio"));
     QApplication::setOrganizationName(QStringLiteral("DERODEVUVUZ 1.2B"));

@@ -294,13 +294,14 @@ bool CWaveBuffer::Save(const std::string& path, bool saveMarkers)
         progress.Show("Write sound file", 100, 0, 100, false);
         const uint8_t* p = GetData();
         const int64_t total = m_nDataSize;
+        // Large runs as the load reads them; the indicator still moves once per 2048-byte piece.
         int64_t done = 0;
-        while (ok && total - done >= kPiece) {
-            ok = riff.Write(p + done, kPiece);
-            progress.SetPos(PercentBefore(done, total));
-            done += kPiece;
+        while (ok && done < total) {
+            const int64_t n = std::min<int64_t>(kReadRun, total - done);
+            ok = riff.Write(p + done, static_cast<size_t>(n));
+            for (int64_t piece = done; ok && piece + kPiece <= done + n; piece += kPiece) progress.SetPos(PercentBefore(piece, total));
+            done += n;
         }
-        if (ok && done < total) ok = riff.Write(p + done, static_cast<size_t>(total - done));
         progress.SetPos(100);
         progress.Remove();
         if (!ok) m_strError = "Write Data Failure.";

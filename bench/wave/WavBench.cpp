@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,13 +54,19 @@ void BM_PlainRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buf.size()));
 }
 
-// What any program must do to have the bytes: new memory, then the read.
+// What any program must do to have the bytes: new memory, then the read. The memory is taken
+// as the loader takes a sound's block (2 MiB aligned, huge pages asked for), so that the ratio
+// of the two says what the loading itself adds.
 void BM_PlainReadFresh(benchmark::State& state)
 {
     const std::string& path = SourcePath();
     const size_t size = static_cast<size_t>(44100) * 600 * 4 + 44;
+    constexpr size_t kHugePage = size_t{2} << 20;
     for (auto _ : state) {
-        auto* buf = static_cast<char*>(std::malloc(size));
+        void* block = nullptr;
+        if (posix_memalign(&block, kHugePage, size) != 0) state.SkipWithError("no memory");
+        madvise(block, size, MADV_HUGEPAGE);
+        auto* buf = static_cast<char*>(block);
         const int fd = open(path.c_str(), O_RDONLY);
         size_t got = 0;
         ssize_t n;

@@ -25,20 +25,9 @@ extern char** environ;
 namespace velar::test {
 namespace {
 
-/// Why the daemon is not there, or empty when it is.
-std::string ServerMissing()
-{
-    const char* status = std::getenv("VELAR_PULSE_STATUS");
-    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
-    std::ifstream in(status);
-    std::string line;
-    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
-    return line == "ok" ? std::string() : line;
-}
-
 #define REQUIRE_SOUND_SERVER()                                                                   \
     do {                                                                                         \
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why; \
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why; \
     } while (0)
 
 /// A program started in the background, stopped by its id.
@@ -312,18 +301,21 @@ TEST_F(SoundServerTest, ListsTheNullSinkAndItsMonitorByDescription)
     EXPECT_NE(r.output.find("  -2  None"), std::string::npos) << r.output;
 }
 
-TEST_F(SoundServerTest, DeviceErrorsSayWhatFailed)
+TEST_F(SoundServerTest, ADeviceTheServerNoLongerListsFallsBackToItsDefault)
 {
     MessageRecorder messages;
+    StatusProgressRecorder status;
     CPulseDeviceSystem system;
     CWaveDeck deck;
     deck.SetDeviceSystem(&system);
     MakeTone(deck, 1, 16, 8000, 0.2, 440, 0.1);
     deck.SetPlayDevice(40);
     deck.Play(0);
-    EXPECT_TRUE(deck.IsStopped());
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].find("playback device 40 does not exist"), std::string::npos) << messages.messages[0];
+    EXPECT_TRUE(deck.IsPlaying());
+    deck.Stop(false);
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(status.notes.size(), 1u);
+    EXPECT_NE(status.notes[0].find("playback device 40 is no longer there"), std::string::npos) << status.notes[0];
 }
 
 TEST_F(SoundServerTest, ADeviceThatGoesAwayWhilePlayingStopsTheDeckWithAMessage)

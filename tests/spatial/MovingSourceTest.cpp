@@ -168,35 +168,33 @@ TEST(MovingSource, StartEqualToEndRendersLikeAFixedSource)
     }
 }
 
-// Cancelling after the first block: the first 768 frames as a full rendering has them, the
-// rest silent, and the partial result is still handed over.
-TEST(Cancel, AfterTheFirstBlockLeavesTheRestSilent)
+// A cancelled rendering hands nothing over: the sound keeps every sample, the preview is
+// empty, and the caller learns that nothing was rendered.
+TEST(Cancel, WritesNothingIntoTheSound)
 {
     const int count = 5000;
     const auto samples = test::RandomSamples(count, 3000, 24);
-    auto sound = test::MakeSound(1, 16, count, [&](int, int f) { return samples[size_t(f)]; });
     const SourcePath path = SourcePath::Line({-1, 1, 0}, {1, 1, 0});
-
-    for (bool moving : {false, true}) {
-        SCOPED_TRACE(moving ? "moving" : "fixed");
-        auto render = [&](test::RecordingProgressFactory& progress) {
-            CBufferSpatialDocument doc(*sound);
-            const bool ok = moving ? RenderMovingSource(doc, path, "title", false, false, progress)
-                                   : RenderFixedSource(doc, {-1, 1, 0}, "title", false, false, progress);
-            EXPECT_TRUE(ok);
-            return std::make_pair(Channel(doc.Preview(), 0), Channel(doc.Preview(), 1));
-        };
-        test::RecordingProgressFactory full, cancelled(0);
-        const auto whole = render(full);
-        const auto part = render(cancelled);
-        EXPECT_EQ(cancelled.checks, 1);
-        ASSERT_EQ(part.first.size(), size_t(count));
-        for (size_t f = 0; f < size_t(count); ++f) {
-            const double l = f < 768 ? whole.first[f] : 0.0, r = f < 768 ? whole.second[f] : 0.0;
-            ASSERT_EQ(part.first[f], l) << "frame " << f;
-            ASSERT_EQ(part.second[f], r) << "frame " << f;
+    for (int channels : {1, 2}) {
+        for (bool moving : {false, true}) {
+            for (bool applyToSound : {false, true}) {
+                SCOPED_TRACE(testing::Message() << channels << " channels, " << (moving ? "moving" : "fixed")
+                                                << (applyToSound ? ", applied" : ", preview"));
+                auto sound = test::MakeSound(channels, 16, count, [&](int c, int f) { return samples[size_t(f)] >> c; });
+                const CWaveBuffer original(*sound);
+                CBufferSpatialDocument doc(*sound);
+                test::RecordingProgressFactory cancelled(0);
+                const bool ok = moving ? RenderMovingSource(doc, path, "title", applyToSound, false, cancelled)
+                                       : RenderFixedSource(doc, {-1, 1, 0}, "title", applyToSound, true, cancelled);
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(cancelled.checks, 1);
+                EXPECT_EQ(cancelled.open, 0);
+                EXPECT_EQ(doc.PlayRequests(), 0);
+                EXPECT_EQ(doc.Preview().GetFrameCount(), 0);
+                EXPECT_FALSE(sound->IsModified());
+                for (int c = 0; c < channels; ++c) EXPECT_EQ(Channel(*sound, c), Channel(original, c));
+            }
         }
-        EXPECT_GT(PeakOf(std::vector<double>(part.first.begin(), part.first.begin() + 768)), 100.0);
     }
 }
 

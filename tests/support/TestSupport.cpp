@@ -9,6 +9,23 @@
 
 namespace velar::test {
 
+SettingsHome::SettingsHome()
+{
+    const char* previous = std::getenv("VELAR_STUDIO_HOME");
+    m_hadPrevious = previous != nullptr;
+    if (previous) m_previous = previous;
+    setenv("VELAR_STUDIO_HOME", m_dir.Path().c_str(), 1);
+}
+
+SettingsHome::~SettingsHome()
+{
+    if (m_hadPrevious)
+        setenv("VELAR_STUDIO_HOME", m_previous.c_str(), 1);
+    else
+        unsetenv("VELAR_STUDIO_HOME");
+}
+
+
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");
@@ -45,6 +62,16 @@ ToolResult Run(const std::string& commandLine)
 }
 
 bool HaveTool(const std::string& program) { return Run("command -v " + program + " >/dev/null").exitCode == 0; }
+
+std::string SoundServerMissing()
+{
+    const char* status = std::getenv("VELAR_PULSE_STATUS");
+    if (!status) return "VELAR_PULSE_STATUS is not set: run these tests through ctest, which starts the daemon";
+    std::ifstream in(status);
+    std::string line;
+    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
+    return line == "ok" ? std::string() : line;
+}
 
 std::string Quote(const std::string& s)
 {

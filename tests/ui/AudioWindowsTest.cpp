@@ -36,7 +36,7 @@ class AudioWindowsTest : public EditorTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
         ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
         m_system = CreateDeviceSystem(GetParam().name);
         ASSERT_TRUE(m_system);

@@ -15,7 +15,7 @@
 #include "ui/app/CommandTable.h"
 #include "ui/app/MainFrame.h"
 #include "ui/transport/PlayMeterBar.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "ui/view/SoundView.h"
 
 namespace velar::test {

@@ -26,7 +26,7 @@ class EffectPreviewAudioTest : public EditorTest {
 protected:
     void SetUp() override
     {
-        if (const std::string why = ServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
         ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
         m_system = CreateDeviceSystem("pulse");
         ASSERT_TRUE(m_system);

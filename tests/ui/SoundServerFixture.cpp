@@ -7,23 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <QTest>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
 
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
-
-std::string ServerMissing()
-{
-    const char* status = std::getenv("VELAR_PULSE_STATUS");
-    if (!status) return "VELAR_PULSE_STATUS is not set: run this test through ctest, which starts the daemon";
-    std::ifstream in(status);
-    std::string line;
-    if (!std::getline(in, line)) return std::string("the daemon's status file is missing: ") + status;
-    return line == "ok" ? std::string() : line;
-}
 
 Tone Measure(const CWaveBuffer& s, int channel)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The windows on the private PulseAudio daemon of the ctest fixture (tests/audio): whether it
-// runs, tones to play, a recorder on the null sink's monitor, and what a tone measures.
+// The windows on the private PulseAudio daemon of the ctest fixture (tests/audio): tones to
+// play, a recorder on the null sink's monitor, and what a tone measures.
 #include <QProcess>
 #include <string>
 
@@ -9,9 +9,6 @@ class CWaveBuffer;
 }
 
 namespace velar::test {
-
-/// Why the daemon is not there; empty when it is.
-std::string ServerMissing();
 
 /// Frequency and level of the steady middle of a tone.
 struct Tone {

@@ -24,8 +24,8 @@ class CMainFrame;
 
 namespace velar::test {
 
-/// Points the settings folder at a fresh folder and empties the registry profile for its
-/// lifetime.
+/// Points the settings folder at a fresh folder holding an empty Options.ini, and empties the
+/// registry profile, for its lifetime.
 class UiSettings {
 public:
     UiSettings();
@@ -45,6 +45,8 @@ public:
     ModalDriver();
     ~ModalDriver() override;
     void Expect(Answer answer);
+    /// Leaves modal windows of this object name to the test (a progress window it watches).
+    void Ignore(const QString& objectName) { m_ignored << objectName; }
     int Handled() const { return m_handled; }
     const QStringList& Unexpected() const { return m_unexpected; }
     bool AllAnswered() const { return m_answers.empty(); }
@@ -61,6 +63,7 @@ private:
     QPointer<QWidget> m_last;
     int m_handled = 0;
     QStringList m_unexpected;
+    QStringList m_ignored;
 };
 
 /// A running editor without the logo, with private settings; closed at the end of the test.

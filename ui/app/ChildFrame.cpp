@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <algorithm>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -11,8 +13,22 @@
 #include "ui/transport/ViewTransport.h"
 
 namespace velar {
+namespace {
 
-CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QWidget* parent)
+// A status pane that asks for its width but gives it up when the window is narrowed.
+class CStatusPane final : public QLabel {
+public:
+    CStatusPane(int width, QWidget* parent) : QLabel(parent), m_nWidth(width) {}
+    QSize sizeHint() const override { return {std::max(m_nWidth, QLabel::sizeHint().width()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_nWidth;
+};
+
+} // namespace
+
+CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool(CChildFrame&)> canClose, QWidget* parent)
     : QMdiSubWindow(parent), m_doc(document), m_canClose(std::move(canClose))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,14 +43,13 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     m_pStatus->setSizeGripEnabled(false);
     const int widths[5] = {0, 170, 90, 90, 90};
     for (int i = 0; i < 5; ++i) {
-        m_panes[i] = new QLabel(m_pStatus);
+        m_panes[i] = new CStatusPane(widths[i], m_pStatus);
         m_panes[i]->setObjectName(QStringLiteral("childPane%1").arg(i));
         if (i == 0) {
             m_pStatus->addWidget(m_panes[i], 1);
         } else {
             m_panes[i]->setFrameShape(QFrame::Panel);
             m_panes[i]->setFrameShadow(QFrame::Sunken);
-            m_panes[i]->setMinimumWidth(widths[i]);
             m_pStatus->addPermanentWidget(m_panes[i]);
         }
     }
@@ -75,7 +90,33 @@ void CChildFrame::UpdateStatusPanes()
         if (m_panes[i + 1]->text() != texts[i]) m_panes[i + 1]->setText(texts[i]);
 }
 
-void CChildFrame::UpdateTitle() { setWindowTitle(QString::fromStdString(m_doc.GetTitle())); }
+void CChildFrame::UpdateTitle()
+{
+    const QString title = QString::fromStdString(m_doc.GetTitle());
+    setWindowTitle(m_nWindowNumber > 0 ? QStringLiteral("%1:%2").arg(title).arg(m_nWindowNumber) : title);
+}
+
+void CChildFrame::SetWindowNumber(int number)
+{
+    m_nWindowNumber = number;
+    UpdateTitle();
+}
+
+QSize CChildFrame::sizeHint() const
+{
+    if (!mdiArea()) return QMdiSubWindow::sizeHint();
+    const QSize area = mdiArea()->viewport()->size();
+    return {std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4)};
+}
+
+void CChildFrame::Maximize()
+{
+    // Maximized outside the area it would become a top-level window of its own.
+    if (mdiArea())
+        showMaximized();
+    else
+        m_bMaximizeWhenAdded = true;
+}
 
 void CChildFrame::SettleLayout()
 {
@@ -97,9 +138,7 @@ void CChildFrame::CloseWithoutPrompt()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    // What was recorded is only part of the sound once the recording ends: end it before asking.
-    if (!m_bAnswered && m_doc.Sound().IsRecording()) m_pTransport->StopRecording();
-    if (!m_bAnswered && m_canClose && !m_canClose()) {
+    if (!m_bAnswered && m_canClose && !m_canClose(*this)) {
         event->ignore();
         return;
     }

@@ -8,10 +8,8 @@ using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
 constexpr const char* k3d = "3D sound";
-constexpr const char* kPreferences = "preferences";
 constexpr const char* kProperties = "file properties";
 constexpr const char* kDatabase = "sample database";
-constexpr const char* kSecondViews = "second views of a document";
 
 std::vector<CommandInfo> BuildTable()
 {
@@ -100,7 +98,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_3D_USER_DEFINED, "Place the selection in space at a typed or drawn position", {{"M2", "&3D Effects", "User Defined..."}},
          {}, T::Sound3D, false, O::Document, false, k3d},
         {ID_3D_SYSTEM_DEFINED, "Place the selection at one of the fixed positions", {{"M2", "&3D Effects", "System Defined..."}},
-         {}, T::Sound3D, false, O::Document, false, k3d},
+         {}, T::Sound3D, false, O::Document},
         {ID_EFFECT_VOLUME, "Change the volume of the selection", {{"M2", "Effe&ctors", "Volume..."}}, {}, T::None, false, O::Document},
         {ID_EFFECT_PANPOT, "Pan or cross-fade the selection", {{"M2", "Effe&ctors", "Panpot/Xfade..."}}, {}, T::None, false, O::Document},
         {ID_EFFECT_REVERB, "Add reverberation", {{"M2", "Effe&ctors", "Reverb..."}}, {}, T::None, false, O::Document},
@@ -145,10 +143,10 @@ std::vector<CommandInfo> BuildTable()
         {ID_SYSTEM_VOLUME, "Open the desktop's volume control",
          {{"M1", "&Option", "System Volume Control..."}, {"M2", "&Option", "System Volume Control...", true}}, {}, T::None, false, O::MainFrame},
         {ID_PREFERENCES, "Change the settings", {{"M1", "&Option", "&Properties..."}, {"M2", "&Option", "&Preferences..."}},
-         {}, T::None, false, O::App, false, kPreferences},
+         {}, T::None, false, O::App},
 
         // --- Window --------------------------------------------------------------------------
-        {ID_WINDOW_NEW, "Open another window on the sound", {{"M2", "&Window", "&New Window"}}, {}, T::ChildWindow, false, O::Framework, false, kSecondViews},
+        {ID_WINDOW_NEW, "Open another window on the sound", {{"M2", "&Window", "&New Window"}}, {}, T::ChildWindow, false, O::Framework},
         {ID_WINDOW_CASCADE, "Cascade the windows", {{"M2", "&Window", "&Cascade"}}, {}, T::ChildWindow, false, O::Framework},
         {ID_WINDOW_TILE, "Tile the windows", {{"M2", "&Window", "&Tile Windows"}}, {}, T::ChildWindow, false, O::Framework},
         {ID_WINDOW_ARRANGE, "Line up the minimized windows", {{"M2", "&Window", "&Arrange Icons"}}, {}, T::None, false, O::Framework},

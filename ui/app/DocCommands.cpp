@@ -10,6 +10,7 @@
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
 #include "ui/effects/EffectCommands.h"
+#include "ui/scene/Sound3DCommands.h"
 
 namespace velar {
 
@@ -22,11 +23,14 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     AttachExtension(m_clipboard.get());
     m_effects = std::make_unique<CEffectCommands>(m_frame);
     AttachExtension(m_effects.get());
+    m_sound3d = std::make_unique<CSound3DCommands>(frame);
+    AttachExtension(m_sound3d.get());
 }
 
 CDocCommands::~CDocCommands()
 {
     DetachExtension(m_effects.get());
+    DetachExtension(m_sound3d.get());
     DetachExtension(m_clipboard.get());
 }
 
@@ -64,6 +68,8 @@ bool CDocCommands::DoSave()
     if (!doc.OnSaveDocument(path.toStdString())) return false;
     if (!named) {
         doc.SetPathName(path.toStdString());
+        if (CSoundApp* app = TheApp())
+            for (CChildFrame* frame : app->FramesOf(&doc)) frame->UpdateTitle();
         m_frame.UpdateTitle();
     }
     if (CSoundApp* app = TheApp()) app->AddToRecentFileList(path);

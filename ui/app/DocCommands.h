@@ -9,6 +9,7 @@ namespace velar {
 class CChildFrame;
 class CClipboardContentsCommand;
 class CEffectCommands;
+class CSound3DCommands;
 class CSoundDoc;
 
 /// The document's commands and prompts on the windows' side: Save, Save As, Close and the
@@ -41,6 +42,7 @@ private:
     CChildFrame& m_frame;
     std::unique_ptr<CClipboardContentsCommand> m_clipboard;
     std::unique_ptr<CEffectCommands> m_effects;
+    std::unique_ptr<CSound3DCommands> m_sound3d;
 };
 
 } // namespace velar

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cmath>
 
 #include "base/TextFormat.h"
@@ -21,6 +22,14 @@ void Refuse(QLineEdit* field, const QString& text, QWidget* parent)
 }
 
 } // namespace
+
+QPushButton* Button(const QString& text, int id, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("button%1").arg(id));
+    b->setAutoDefault(false);
+    return b;
+}
 
 QString IntRangeMessage(long long low, long long high)
 {

@@ -2,6 +2,7 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace velar {
@@ -19,6 +20,10 @@ bool ReadNumber(QLineEdit* field, double low, double high, double& value, QWidge
 /// The texts of the two messages.
 QString IntRangeMessage(long long low, long long high);
 QString NumberRangeMessage(double low, double high);
+
+/// A push button named after its control id ("button1020"), so tests find it, that Enter in
+/// another control does not press.
+QPushButton* Button(const QString& text, int id, QWidget* parent);
 
 /// The whole text as an integer or a number (blanks around it allowed).
 bool ParseInt(const QString& text, long long& value);

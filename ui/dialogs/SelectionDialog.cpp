@@ -19,14 +19,6 @@
 namespace velar {
 namespace {
 
-QPushButton* Button(const QString& text, int id, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("button%1").arg(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* Field(int id, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -78,16 +70,16 @@ CSelectionDlg::CSelectionDlg(CSoundView& view, QWidget* parent) : QDialog(parent
     grid->addWidget(m_lengthText, 3, 1);
 
     auto* tools = new QHBoxLayout;
-    QPushButton* play = Button(QStringLiteral("재생"), 1005, this);
-    QPushButton* zero = Button(QStringLiteral("Snap Zero"), 1006, this);
-    QPushButton* time = Button(QStringLiteral("Snap Time"), 1007, this);
+    QPushButton* play = DialogFields::Button(QStringLiteral("재생"), 1005, this);
+    QPushButton* zero = DialogFields::Button(QStringLiteral("Snap Zero"), 1006, this);
+    QPushButton* time = DialogFields::Button(QStringLiteral("Snap Time"), 1007, this);
     tools->addWidget(play);
     tools->addWidget(zero);
     tools->addWidget(time);
     auto* buttons = new QHBoxLayout;
-    QPushButton* help = Button(QStringLiteral("도움말"), 3, this);
-    QPushButton* ok = Button(QStringLiteral("확인"), 1, this);
-    QPushButton* cancel = Button(QStringLiteral("취소"), 2, this);
+    QPushButton* help = DialogFields::Button(QStringLiteral("도움말"), 3, this);
+    QPushButton* ok = DialogFields::Button(QStringLiteral("확인"), 1, this);
+    QPushButton* cancel = DialogFields::Button(QStringLiteral("취소"), 2, this);
     ok->setDefault(true);
     buttons->addWidget(help);
     buttons->addStretch();

@@ -1,0 +1,58 @@
+#pragma once
+#include <QPointer>
+#include <string>
+
+#include "spatial/SourceDirection.h"
+#include "spatial/SourcePath.h"
+
+class QWidget;
+
+namespace velar {
+
+class CSoundDoc;
+
+/// Where a 3D dialog's source is: one position, or a path when it moves.
+struct SceneSource {
+    bool moving = false;
+    SourcePosition position;
+    SourcePath path;
+};
+
+/// The renderings of a 3D dialog through the engine, each with the "Progress" window:
+/// Apply (OK) changes the sound inside one edit with its "Copy Sample" undo step; Preview
+/// fills the preview sound and plays it. A rendering whose progress was cancelled changes
+/// nothing and plays nothing.
+///
+/// While a rendering runs the progress window is the only one that takes input: the dialog
+/// and its scene cannot start another rendering or close under it (IsRendering tells them).
+/// Playback always starts here, on the interface thread.
+class CSceneRender {
+public:
+    enum class Result { Rendered, Cancelled, Failed };
+
+    /// dialog parents the progress window; scene is disabled while a rendering runs.
+    CSceneRender(CSoundDoc& document, QWidget* dialog, QWidget* scene);
+
+    /// OK: the selection rendered into the sound (a stereo sound) or into the preview sound
+    /// (a mono sound's stereo result, which the caller opens as a new sound).
+    Result Apply(const SceneSource& source, const std::string& title);
+    /// Preview: the selection rendered into the preview sound, which then plays from its start.
+    Result Preview(const SceneSource& source, const std::string& title);
+
+    /// The scene window to disable while a rendering runs.
+    void SetScene(QWidget* scene) { m_scene = scene; }
+    bool IsRendering() const { return m_bRendering; }
+    /// Stops the preview sound when it plays or pauses.
+    void StopPreview();
+    bool IsPreviewPlaying() const;
+
+private:
+    Result Render(const SceneSource& source, const std::string& title, bool applyToSound, bool play);
+
+    CSoundDoc& m_doc;
+    QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_scene;
+    bool m_bRendering = false;
+};
+
+} // namespace velar

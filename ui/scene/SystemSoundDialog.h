@@ -1,0 +1,98 @@
+#pragma once
+#include <QDialog>
+
+#include "audio/PlayNotify.h"
+#include "spatial/ListenerModel.h"
+#include "spatial/SystemScene.h"
+#include "ui/scene/SceneRender.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace velar {
+
+class CPresetBox;
+class CPresetStore;
+class CSoundDoc;
+class CSoundView;
+class CSystemSceneView;
+
+/// "System Defined": places the selection at one of the 26 positions of the system scene, or
+/// moves it in a straight line from one to another. Preview renders into the preview sound
+/// and plays it, its progress following playback; OK renders into the sound itself (a mono
+/// sound's result stays in the preview sound, for the command to open as a new sound).
+/// Start and end balls are kept as presets in "Systemsound.ini".
+class CSystemSoundDlg : public QDialog, public IPlayNotify {
+    Q_OBJECT
+public:
+    static constexpr const char* kStatusFirst = "Position Your Sound Sources";
+    static constexpr const char* kStatusAfterPreview = "Select the position of the sound source";
+    static constexpr const char* kFixedTitle = " System Positional Sound";
+    static constexpr const char* kMovingTitle = "System Moving Sound";
+    static constexpr float kDefaultDecay = 1.5f;
+
+    /// view gives the "Se&lection" dialog its selection (may be null: the button then does
+    /// nothing); the listener model is read from modelPath, by default the data folder's.
+    CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent = nullptr, const QString& modelPath = {});
+    /// The listener model that ships with the program.
+    static QString DefaultModelPath();
+    ~CSystemSoundDlg() override;
+
+    CSystemScene& Scene() { return m_scene; }
+    CSystemSceneView* SceneView() const { return m_pSceneView; }
+    const CListenerModel& Model() const { return m_model; }
+    CPresetBox& Presets() const { return *m_pPresets; }
+    /// Whether OK rendered (the dialog then ends with Accepted).
+    bool Applied() const { return m_bApplied; }
+    bool IsRendering() const { return m_render.IsRendering(); }
+
+    /// The Preview button: starts a preview, or stops the one that plays.
+    void OnPreview();
+    void OnReset();
+    /// Takes the mode and the decay from the controls; a decay out of range shows the standard
+    /// message and is not taken, and the caller goes on (the rendering does not use it).
+    void ReadControls();
+
+    void OnPlayPosition(int bytePos, int dataBytes) override;
+
+    void accept() override;
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void SetMode(CSystemScene::Mode mode);
+    void ShowMode();
+    void LoadPreset(const CPresetStore& store, const std::string& name);
+    void ShowIdle();
+    void ShowModelMessages();
+    void OpenSelection();
+    SceneSource Source() const;
+    std::string Title() const;
+
+    CSoundDoc& m_doc;
+    CSoundView* m_pView;
+    CSystemScene m_scene;
+    CListenerModel m_model;
+    CSystemSceneView* m_pSceneView = nullptr;
+    CSceneRender m_render;
+    CPresetBox* m_pPresets = nullptr;
+    QRadioButton* m_fixed = nullptr;
+    QRadioButton* m_moving = nullptr;
+    QLineEdit* m_decay = nullptr;
+    QComboBox* m_presetCombo = nullptr;
+    QPushButton* m_preview = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_percent = nullptr;
+    bool m_bApplied = false;
+};
+
+} // namespace velar
