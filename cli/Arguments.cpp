@@ -40,7 +40,7 @@ CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, c
                 return "'" + text + "' is outside " + Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
             return {};
         },
-        "NUMBER", ""));
+        Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi)), ""));
     return option;
 }
 

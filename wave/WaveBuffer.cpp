@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/mman.h>
+
+#include "base/LargeBlock.h"
 
 namespace velar {
 
@@ -48,28 +49,10 @@ void CWaveBuffer::Clear()
     FreeData();
 }
 
-namespace {
-
-// Large blocks ask for huge pages: a 10-minute sound otherwise costs some 26 000 page faults
-// on its first touch, more than the reading of the file itself.
-uint8_t* AllocateBlock(size_t bytes)
-{
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes >= 2 * kHuge) {
-        void* p = nullptr;
-        if (posix_memalign(&p, kHuge, bytes) != 0) return nullptr;
-        madvise(p, bytes, MADV_HUGEPAGE);
-        return static_cast<uint8_t*>(p);
-    }
-    return static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes, 1))); // an empty block is still a block
-}
-
-} // namespace
-
 bool CWaveBuffer::AllocData()
 {
     FreeData();
-    auto* p = AllocateBlock(static_cast<size_t>(m_nDataSize));
+    auto* p = static_cast<uint8_t*>(AllocateLarge(static_cast<size_t>(m_nDataSize)));
     if (!p) return false;
     m_pData.reset(p);
     m_bHasBlock = true;

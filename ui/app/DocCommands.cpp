@@ -9,6 +9,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
+#include "ui/effects/EffectCommands.h"
 #include "ui/scene/Sound3DCommands.h"
 
 namespace velar {
@@ -20,12 +21,15 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
     m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
     AttachExtension(m_clipboard.get());
+    m_effects = std::make_unique<CEffectCommands>(m_frame);
+    AttachExtension(m_effects.get());
     m_sound3d = std::make_unique<CSound3DCommands>(frame);
     AttachExtension(m_sound3d.get());
 }
 
 CDocCommands::~CDocCommands()
 {
+    DetachExtension(m_effects.get());
     DetachExtension(m_sound3d.get());
     DetachExtension(m_clipboard.get());
 }

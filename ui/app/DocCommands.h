@@ -8,6 +8,7 @@ namespace velar {
 
 class CChildFrame;
 class CClipboardContentsCommand;
+class CEffectCommands;
 class CSound3DCommands;
 class CSoundDoc;
 
@@ -42,6 +43,7 @@ private:
 
     CChildFrame& m_frame;
     std::unique_ptr<CClipboardContentsCommand> m_clipboard;
+    std::unique_ptr<CEffectCommands> m_effects;
     std::unique_ptr<CSound3DCommands> m_sound3d;
 };
 
