@@ -4,20 +4,24 @@
 
 namespace velar {
 
+int ReadDeviceSetting(const IntSetting& key, int current)
+{
+    const int v = key.ReadOr();
+    return v >= kMinDeviceId && v <= kMaxDeviceId ? v : current;
+}
+
+int ReadBufferSetting(const IntSetting& key, int current)
+{
+    const int v = key.ReadOr();
+    return v >= kMinBufferFrames && v <= kMaxBufferFrames ? v : current;
+}
+
 void ApplyDeviceSettings(CWaveDeck& deck)
 {
-    const auto device = [](const IntSetting& s, int current) {
-        const int v = s.ReadOr();
-        return v >= kMinDeviceId && v <= kMaxDeviceId ? v : current;
-    };
-    const auto frames = [](const IntSetting& s, int current) {
-        const int v = s.ReadOr();
-        return v >= kMinBufferFrames && v <= kMaxBufferFrames ? v : current;
-    };
-    deck.SetPlayDevice(device(kPlaybackDeviceId, deck.GetPlayDevice()));
-    deck.SetPlayBufferFrames(frames(kPlaybackBufferSize, deck.GetPlayBufferFrames()));
-    deck.SetRecordDevice(device(kRecordDeviceId, deck.GetRecordDevice()));
-    deck.SetRecordBufferFrames(frames(kRecordBufferSize, deck.GetRecordBufferFrames()));
+    deck.SetPlayDevice(ReadDeviceSetting(kPlaybackDeviceId, deck.GetPlayDevice()));
+    deck.SetPlayBufferFrames(ReadBufferSetting(kPlaybackBufferSize, deck.GetPlayBufferFrames()));
+    deck.SetRecordDevice(ReadDeviceSetting(kRecordDeviceId, deck.GetRecordDevice()));
+    deck.SetRecordBufferFrames(ReadBufferSetting(kRecordBufferSize, deck.GetRecordBufferFrames()));
 }
 
 } // namespace velar

@@ -20,6 +20,12 @@ inline constexpr int kMaxDeviceId = 256;
 inline constexpr int kMinBufferFrames = 128;
 inline constexpr int kMaxBufferFrames = 32767;
 
+/// What a document takes from a device key: the stored number when it lies in −2 … 256
+/// (a missing key: the key's fallback), else current.
+int ReadDeviceSetting(const IntSetting& key, int current);
+/// The same for a buffer size key, whose accepted range is 128 … 32767 frames.
+int ReadBufferSetting(const IntSetting& key, int current);
+
 /// Gives a document's main sound the four device settings, as the document does when it
 /// is created and whenever the preferences are accepted.
 void ApplyDeviceSettings(CWaveDeck& deck);

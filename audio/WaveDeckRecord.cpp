@@ -6,6 +6,7 @@
 #include <new>
 
 #include "audio/DeviceEvents.h"
+#include "audio/DeviceList.h"
 #include "audio/WaveDeck.h"
 #include "base/MessageSink.h"
 #include "base/StatusProgress.h"
@@ -51,7 +52,7 @@ bool CWaveDeck::StartRecording()
                                "preferences."});
         return false;
     }
-    DeviceStatus status = Devices().OpenInput(m_nRecordDevice, DeviceFormatOfSound(), *target, m_hWaveIn);
+    DeviceStatus status = OpenInputOrDefault(Devices(), m_nRecordDevice, DeviceFormatOfSound(), *target, m_hWaveIn);
     for (int i = 0; status && i < kBufferCount; ++i) {
         m_headers[i].prepared = true;
         status = m_hWaveIn->AddBuffer(m_headers[i]);
@@ -97,7 +98,7 @@ bool CWaveDeck::AcceptBlock(const WaveHeader& header)
     if (m_pOwnerView) MeterBlock(header.data.get(), n);
     m_nRecordedBytes += n;
     m_nRecordedFrames = GetBlockAlign() ? m_nRecordedBytes / GetBlockAlign() : 0;
-    if (m_pOwnerView) ShowRecordStatus();
+    if (m_pOwnerView) ShowRecordStatus("(Recording) ");
     return true;
 }
 
@@ -149,10 +150,10 @@ void CWaveDeck::MeterBlock(const uint8_t* data, int bytes)
     m_pOwnerView->SetRightLevel(right);
 }
 
-void CWaveDeck::ShowRecordStatus()
+void CWaveDeck::ShowRecordStatus(const char* state)
 {
     const double seconds = GetRate() ? static_cast<double>(m_nRecordedFrames) / GetRate() : 0.0;
-    m_pOwnerView->ShowStatusText("(Recording) " + TimeText(seconds) + Format(" / %d Samples", m_nRecordedFrames) +
+    m_pOwnerView->ShowStatusText(state + TimeText(seconds) + Format(" / %d Samples", m_nRecordedFrames) +
                                  Format(" / %d Bytes", m_nRecordedBytes));
 }
 
@@ -174,6 +175,8 @@ bool CWaveDeck::StopRecording()
     if (m_pOwnerView) {
         m_pOwnerView->SetLeftLevel(0);
         m_pOwnerView->SetRightLevel(0);
+        // The last "(Recording) " report would stay as if it went on.
+        ShowRecordStatus("(Stopped) ");
     }
     const bool merged = m_nRecordedBytes > 0 && MergeRecording();
     m_blocks.clear();

@@ -3,7 +3,8 @@
 
 namespace velar {
 
-/// The status-bar progress indicator of the main window ("Read sound file", "Write sound file").
+/// The status-bar progress indicator of the main window ("Read sound file", "Write sound file")
+/// and its passing notes.
 /// File readers and writers drive it; the editor shows it in its status bar, the command-line
 /// tool on the terminal. It has no cancel: use IProgressReporter for work that can stop.
 class IStatusProgress {
@@ -15,6 +16,9 @@ public:
     virtual void SetPos(int pos) = 0;
     /// Removes the indicator from the status bar.
     virtual void Remove() = 0;
+    /// A passing note in the status bar's message pane, for what the user should know but
+    /// need not answer (playback went to the default device because the chosen one is gone).
+    virtual void ShowNote(const std::string& text) { (void)text; }
 };
 
 /// The process-wide indicator; one that shows nothing until someone installs another.

@@ -5,22 +5,16 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 
 namespace velar::cli {
-namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-} // namespace
-
 void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, const char* deviceHelp)
 {
-    command->add_option("--device", device, deviceHelp)->check(CLI::Range(-1, 256));
+    AddNumber(command, "--device", device, deviceHelp, -1, 256);
     command->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
         ->check(CLI::IsMember({"pulse", "portaudio"}));
 }
@@ -44,19 +38,5 @@ std::string LevelText(int peak, int reference)
     if (peak <= 0) return "  -inf";
     return Format("%6.1f", 20.0 * std::log10(static_cast<double>(peak) / reference));
 }
-
-InterruptGuard::InterruptGuard()
-{
-    g_interrupted = false;
-    // The first Ctrl+C ends the session cleanly; a second one ends the program at once, even
-    // when a device holds it.
-    m_previous = std::signal(SIGINT, [](int) {
-        if (g_interrupted.exchange(true)) _exit(130);
-    });
-}
-
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, m_previous); }
-
-bool InterruptGuard::Interrupted() const { return g_interrupted; }
 
 } // namespace velar::cli

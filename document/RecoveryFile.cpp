@@ -10,6 +10,7 @@
 
 #include "base/AtomicFile.h"
 #include "wave/RiffFile.h"
+#include "wave/WavMarkers.h"
 
 namespace velar {
 namespace {
@@ -122,7 +123,7 @@ bool CRecoveryCopyWriter::Append(const uint8_t* data, size_t bytes)
 bool CRecoveryCopyWriter::Finish(const std::vector<MarkerRecord>& markers)
 {
     m_ok = m_ok && m_riff && m_riff->Close(m_dataStart);
-    if (m_ok && !markers.empty()) m_ok = WriteMarkerChunks(*m_riff, markers);
+    if (m_ok && !markers.empty()) m_ok = WriteWavMarkers(*m_riff, markers);
     m_ok = m_ok && m_riff->Close(m_riffStart) && m_out->Commit();
     m_riff.reset();
     m_out.reset();

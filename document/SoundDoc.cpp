@@ -180,6 +180,32 @@ void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int co
     m_sound->SetModified(true);
 }
 
+CWaveBuffer* CSoundDoc::BeginRenderedResult(bool applyToSound, int frames)
+{
+    const bool intoPreview = !(applyToSound && m_sound->GetChannels() == 2);
+    if (intoPreview && (m_preview->IsPlaying() || m_preview->IsPausing())) m_preview->Stop(true);
+    return m_rendered.Begin(*m_sound, *m_preview, applyToSound, frames);
+}
+
+void CSoundDoc::EndRenderedResult(bool complete, bool play)
+{
+    if (m_rendered.IntoSound()) {
+        if (complete) {
+            {
+                CEditScope scope(*this, CEditScope::kNoUndoStep);
+                if (m_rendered.CopyInto(*m_sound, scope.Start(), scope.End())) scope.SamplesWritten(scope.Start());
+            }
+            if (play) PlayWhole(*m_sound);
+            m_sound->SetModified(true);
+        }
+    } else if (!complete) {
+        m_preview->Create(2, 16, m_sound->GetRate(), 0);
+    } else if (play) {
+        PlayWhole(*m_preview);
+    }
+    m_rendered.Release();
+}
+
 void CSoundDoc::MakePreview(std::span<const float> values, bool play, int frames, bool stereo16)
 {
     if (m_preview->IsPlaying() || m_preview->IsPausing()) m_preview->Stop(true);

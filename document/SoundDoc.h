@@ -7,6 +7,7 @@
 #include "audio/WaveDeck.h"
 #include "document/DocumentSwitches.h"
 #include "document/UndoManager.h"
+#include "spatial/RenderedResult.h"
 #include "spatial/SpatialDocument.h"
 
 namespace velar {
@@ -126,6 +127,11 @@ public:
     void OpenPreviewAsNewDocument(const std::string& prefix, int number) override { NewDocumentFromPreview(prefix, number); }
     /// The same, returning the new document, or nullptr.
     CSoundDoc* NewDocumentFromPreview(const std::string& prefix, int number);
+    /// A 3D rendering's frames, written block by block into the sound returned: kept aside
+    /// until EndRenderedResult puts them into the selection through one edit, or the preview
+    /// sound itself.
+    CWaveBuffer* BeginRenderedResult(bool applyToSound, int frames) override;
+    void EndRenderedResult(bool complete, bool play) override;
 
     /// The File Properties page last closed with OK.
     int m_nPropertyPage = 0;
@@ -143,6 +149,7 @@ private:
     IDocumentHost* m_pHost = nullptr;
     std::vector<IDocumentView*> m_views;
     CEditScope* m_pEditScope = nullptr;
+    CRenderedResult m_rendered;
 };
 
 /// The extension of a path as the document reads it: from the last "." of the file name (a

@@ -3,15 +3,20 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "base/AtomicFile.h"
+#include "settings/SettingsWriteReport.h"
 
 namespace velar {
 namespace {
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
 struct Line {
     std::string text; // without the line ending
+    std::string eol;  // the line's own ending: "\n", "\r\n", or none on a last line without one
     enum Kind { Other, Section, Key } kind = Other;
     std::string name; // section or key name, trimmed
     std::string value;
@@ -19,9 +24,8 @@ struct Line {
 
 struct Document {
     std::vector<Line> lines;
-    std::string eol = "\n";
-    bool endsWithEol = true;
-    bool byteOrderMark = false; ///< kept on writing, like every other byte of the file
+    std::string bom;
+    std::string eol = "\n"; // for new lines: the ending the file already uses
 };
 
 std::string Trim(const std::string& s)
@@ -32,10 +36,11 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-Line Classify(std::string text)
+Line Classify(std::string text, std::string eol)
 {
     Line line;
     line.text = std::move(text);
+    line.eol = std::move(eol);
     const std::string t = Trim(line.text);
     if (t.size() >= 2 && t.front() == '[') {
         const auto close = t.find(']');
@@ -58,19 +63,29 @@ bool Parse(const std::string& path, Document& doc)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return false;
-    doc.byteOrderMark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (doc.byteOrderMark) bytes.erase(0, 3);
-    if (bytes.find("\r\n") != std::string::npos) doc.eol = "\r\n";
-    doc.endsWithEol = bytes.empty() || bytes.back() == '\n';
+    if (bytes.compare(0, 3, kByteOrderMark) == 0) {
+        doc.bom = kByteOrderMark;
+        bytes.erase(0, 3);
+    }
+    bool sawEnding = false;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
+        std::string eol = "\n";
+        if (end == std::string::npos) {
+            end = bytes.size();
+            eol.clear();
+        }
         std::string text = bytes.substr(start, end - start);
-        // Every carriage return before the line break belongs to the break: a line kept that way
-        // reads the same wherever a later write puts it.
-        while (!text.empty() && text.back() == '\r') text.pop_back();
-        doc.lines.push_back(Classify(std::move(text)));
+        if (!eol.empty() && !text.empty() && text.back() == '\r') {
+            text.pop_back();
+            eol = "\r\n";
+        }
+        if (!sawEnding && !eol.empty()) {
+            doc.eol = eol;
+            sawEnding = true;
+        }
+        doc.lines.push_back(Classify(std::move(text), std::move(eol)));
         start = end + 1;
     }
     return true;
@@ -100,6 +115,13 @@ int FindKey(const Document& doc, int header, const std::string& key)
     return -1;
 }
 
+// A new line at index at; the line before it gets an ending if it had none.
+void InsertLine(Document& doc, size_t at, const std::string& text)
+{
+    if (at > 0 && doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = doc.eol;
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), Classify(text, doc.eol));
+}
+
 void MakeFolders(const std::string& path)
 {
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
@@ -110,13 +132,13 @@ void MakeFolders(const std::string& path)
 
 bool Store(const std::string& path, const Document& doc)
 {
-    std::string out = doc.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    for (size_t i = 0; i < doc.lines.size(); ++i) {
-        out += doc.lines[i].text;
-        if (i + 1 < doc.lines.size() || doc.endsWithEol) out += doc.eol;
-    }
+    std::string out = doc.bom;
+    for (const Line& line : doc.lines) out += line.text + line.eol;
     MakeFolders(path);
-    return WriteWholeFile(path, out);
+    errno = 0;
+    if (WriteWholeFile(path, out)) return true;
+    ReportSettingsWriteFailure(path, errno ? std::strerror(errno) : "");
+    return false;
 }
 
 } // namespace
@@ -147,6 +169,12 @@ int ProfileInt(const std::string& text)
     return static_cast<int>(v);
 }
 
+bool ProfileFile::Exists() const
+{
+    struct stat st {};
+    return ::stat(m_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const
 {
     Document doc;
@@ -173,29 +201,63 @@ bool ProfileFile::HasKey(const std::string& section, const std::string& key) con
     return header >= 0 && FindKey(doc, header, key) >= 0;
 }
 
-bool ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const
+namespace {
+
+// Sets one key in the parsed file.
+void SetKey(Document& doc, const std::string& section, const std::string& key, const std::string& value)
 {
-    Document doc;
-    Parse(m_path, doc);
     const std::string text = key + "=" + value;
-    int header = FindSection(doc, section);
+    const int header = FindSection(doc, section);
     if (header < 0) {
-        if (!doc.lines.empty() && !doc.lines.back().text.empty()) doc.lines.push_back(Classify(""));
-        doc.lines.push_back(Classify("[" + section + "]"));
-        doc.lines.push_back(Classify(text));
-        doc.endsWithEol = true;
-        return Store(m_path, doc);
+        if (!doc.lines.empty() && !doc.lines.back().text.empty()) InsertLine(doc, doc.lines.size(), "");
+        InsertLine(doc, doc.lines.size(), "[" + section + "]");
+        InsertLine(doc, doc.lines.size(), text);
+        return;
     }
     const int k = FindKey(doc, header, key);
     if (k >= 0) {
-        doc.lines[static_cast<size_t>(k)] = Classify(text);
-    } else {
-        // After the section's last non-blank line, so blank separators stay between sections.
-        int at = SectionEnd(doc, header);
-        while (at > header + 1 && Trim(doc.lines[static_cast<size_t>(at - 1)].text).empty()) --at;
-        doc.lines.insert(doc.lines.begin() + at, Classify(text));
-        if (static_cast<size_t>(at) + 1 == doc.lines.size()) doc.endsWithEol = true;
+        Line& line = doc.lines[static_cast<size_t>(k)];
+        line = Classify(text, line.eol);
+        return;
     }
+    // After the section's last non-blank line, so blank separators stay between sections.
+    int at = SectionEnd(doc, header);
+    while (at > header + 1 && Trim(doc.lines[static_cast<size_t>(at - 1)].text).empty()) --at;
+    InsertLine(doc, static_cast<size_t>(at), text);
+}
+
+} // namespace
+
+bool ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) const
+{
+    return WriteStrings(section, {{key, value}});
+}
+
+bool ProfileFile::WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) const
+{
+    Document doc;
+    if (!Parse(m_path, doc) && Exists()) {
+        // A file we cannot read would be replaced by one holding only these keys.
+        ReportSettingsWriteFailure(m_path, errno ? std::strerror(errno) : "");
+        return false;
+    }
+    for (const auto& [key, value] : entries) SetKey(doc, section, key, value);
+    return Store(m_path, doc);
+}
+
+bool ProfileFile::ReplaceSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) const
+{
+    Document doc;
+    if (!Parse(m_path, doc) && Exists()) {
+        ReportSettingsWriteFailure(m_path, errno ? std::strerror(errno) : "");
+        return false;
+    }
+    if (const int header = FindSection(doc, section); header >= 0) {
+        const int end = SectionEnd(doc, header);
+        for (int i = end - 1; i > header; --i)
+            if (doc.lines[static_cast<size_t>(i)].kind == Line::Key) doc.lines.erase(doc.lines.begin() + i);
+    }
+    for (const auto& [key, value] : entries) SetKey(doc, section, key, value);
     return Store(m_path, doc);
 }
 
@@ -268,5 +330,30 @@ int IntSetting::ReadOr() const
 }
 
 bool IntSetting::Write(int value) const { return SettingsFile(file).WriteInt(section, key, value); }
+
+bool WriteIntSettings(const std::vector<std::pair<const IntSetting*, int>>& values)
+{
+    bool ok = true;
+    std::vector<bool> done(values.size(), false);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (done[i]) continue;
+        const IntSetting& first = *values[i].first;
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (size_t j = i; j < values.size(); ++j) {
+            const IntSetting& s = *values[j].first;
+            if (done[j] || std::string(s.file) != first.file || !SameProfileName(s.section, first.section)) continue;
+            entries.emplace_back(s.key, std::to_string(values[j].second));
+            done[j] = true;
+        }
+        ok = SettingsFile(first.file).WriteStrings(first.section, entries) && ok;
+    }
+    return ok;
+}
+
+std::string TextSetting::Read() const { return SettingsFile(file).ReadString(section, key); }
+
+std::string TextSetting::ReadOr() const { return SettingsFile(file).ReadString(section, key, fallback); }
+
+bool TextSetting::Write(const std::string& value) const { return SettingsFile(file).WriteString(section, key, value); }
 
 } // namespace velar

@@ -1,11 +1,9 @@
 #include "spatial/BinauralRender.h"
 
 #include <algorithm>
-#include <cmath>
-#include <new>
 
 #include "base/MessageSink.h"
-#include "spatial/RenderBuffer.h"
+#include "spatial/ParallelRender.h"
 #include "spatial/RenderProgressFactory.h"
 #include "spatial/SpatialDocument.h"
 #include "wave/WaveBuffer.h"
@@ -13,43 +11,47 @@
 namespace velar {
 namespace {
 
-constexpr float kEightToSixteenBits = 258.00787f; // 32767 / 127
 constexpr const char* kNoMemoryText = "Not enough memory for the 3D rendering.";
 constexpr const char* kTooLongText = "The selection is too long for the 3D rendering.";
+constexpr const char* kUnsupportedText = "The 3D rendering takes sounds of one or two channels of 8 or 16 bits.";
 
-// Runs one rendering: result buffer, progress, the block loop, the hand-over.
-template <typename Loop>
+// Runs one rendering: the receiving sound, progress, the rendering, the hand-over.
 bool Render(ISpatialDocument& document, const std::string& title, bool applyToSound, bool play,
-            IRenderProgressFactory& progressFactory, Loop loop)
+            IRenderProgressFactory& progressFactory, const SourcePath* path, const SourcePosition& position)
 {
     const RenderRange range = ResolveRenderRange(document);
     if (range.frameCount > kMaxRenderFrames) {
         ShowMessage(kTooLongText);
         return false;
     }
-    // Every value is written by the loop, so the block needs no clearing first.
-    const size_t valueCount = 2 * static_cast<size_t>(range.frameCount);
-    CRenderBuffer result;
-    if (!result.Allocate(valueCount)) {
+    const CWaveBuffer& sound = document.Sound();
+    RenderJob job{path ? CSourceMotion::Moving(*path, range.frameCount) : CSourceMotion::Fixed(position, range.frameCount),
+                  {sound.GetChannels(), sound.GetBitsPerSample()}};
+    if (range.frameCount > 0 && !job.input.IsValid()) {
+        ShowMessage(kUnsupportedText);
+        return false;
+    }
+    CWaveBuffer* target = document.BeginRenderedResult(applyToSound, range.frameCount);
+    if (!target) {
+        document.EndRenderedResult(false, false);
         ShowMessage(kNoMemoryText);
         return false;
     }
+    job.outputBits = target->GetBitsPerSample();
+
+    RenderOutcome outcome;
     {
         std::unique_ptr<IProgressReporter> progress = progressFactory.Open(title);
         NullProgressReporter none;
         IProgressReporter& reporter = progress ? *progress : none;
         reporter.SetPercent(0);
-        try {
-            // A cancelled rendering hands nothing over: the sound and its preview stay as they were.
-            if (!loop(document.Sound(), range, result.Data(), reporter)) return false;
-        } catch (const std::bad_alloc&) {
-            ShowMessage(kNoMemoryText);
-            return false;
-        }
-        reporter.SetPercent(100);
+        const uint8_t* input = sound.GetData() ? sound.GetData() + static_cast<int64_t>(range.startFrame) * sound.GetBlockAlign() : nullptr;
+        outcome = RenderInMemory(job, input, target->GetData(), reporter);
+        if (outcome == RenderOutcome::Done) reporter.SetPercent(100);
     }
-    FinishRendering(document, result.Data(), valueCount, applyToSound, play);
-    return true;
+    document.EndRenderedResult(outcome == RenderOutcome::Done, play);
+    if (outcome == RenderOutcome::Failed) ShowMessage(kNoMemoryText);
+    return outcome == RenderOutcome::Done;
 }
 
 } // namespace
@@ -66,45 +68,10 @@ RenderRange ResolveRenderRange(const ISpatialDocument& document)
     return {start, end - start};
 }
 
-void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play)
-{
-    float* const end = values + valueCount;
-    const CWaveBuffer& sound = document.Sound();
-    const bool stereo = sound.GetChannels() == 2;
-    const bool eightBit = sound.GetBitsPerSample() == 8;
-    // Written back into an 8-bit sound, the result has to stay on that sound's own scale.
-    const bool ownEightBitScale = eightBit && stereo && applyToSound;
-    if (eightBit && !ownEightBitScale)
-        for (float* v = values; v != end; ++v) *v *= kEightToSixteenBits;
-
-    const float fullScale = ownEightBitScale ? 127.0f : 32767.0f;
-    float peak = 0.0f;
-    for (const float* v = values; v != end; ++v) {
-        const float a = std::fabs(*v);
-        peak = a > peak ? a : peak;
-    }
-    if (peak > fullScale) {
-        const float factor = fullScale / peak;
-        for (float* v = values; v != end; ++v) *v *= factor;
-    }
-
-    const int count = static_cast<int>(valueCount);
-    const std::span<const float> all(values, valueCount);
-    if (stereo && applyToSound)
-        document.WriteFloatPairs(all, play, count, true);
-    else if (stereo)
-        document.PreviewFloatPairs(all, play, count, true);
-    else
-        document.PreviewFloatFrames(all, play, count / 2, true);
-}
-
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
                        bool playResult, IRenderProgressFactory& progress)
 {
-    return Render(document, title, applyToSound, playResult, progress,
-                  [&](const CWaveBuffer& sound, const RenderRange& range, float* result, IProgressReporter& reporter) {
-                      return RenderFixedBlocks(sound, range, position, result, reporter);
-                  });
+    return Render(document, title, applyToSound, playResult, progress, nullptr, position);
 }
 
 bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, const std::string& title, bool applyToSound,
@@ -114,10 +81,7 @@ bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, cons
         ShowMessage(kTooFewPathPointsText);
         return false;
     }
-    return Render(document, title, applyToSound, false, progress,
-                  [&](const CWaveBuffer& sound, const RenderRange& range, float* result, IProgressReporter& reporter) {
-                      return RenderMovingBlocks(sound, range, path, result, reporter);
-                  });
+    return Render(document, title, applyToSound, false, progress, &path, {});
 }
 
 } // namespace velar

@@ -22,14 +22,15 @@ struct RenderRange {
 /// a selection reaching outside the sound is cut to it.
 RenderRange ResolveRenderRange(const ISpatialDocument& document);
 
-/// Longest selection a rendering takes (its result holds two floats per frame).
-inline constexpr int kMaxRenderFrames = 0x3FFFFFFF;
+/// Longest selection a rendering takes: its stereo 16-bit result must fit one sound.
+inline constexpr int kMaxRenderFrames = 0x7FFFFFFF / 4;
 
 /// Renders the selection's first channel from a fixed position into result (2·count values,
-/// interleaved left ear, right ear): the convolution with the direction's two responses times
-/// the distance gain, aligned with the input (no delay) and cut at the selection's end. Reports
-/// percent and checks for cancel after every block of 768 frames; false when cancelled, the
-/// frames not rendered then set to zero.
+/// interleaved left ear, right ear), in one pass on this thread: the convolution with the
+/// direction's two responses times the distance gain, aligned with the input (no delay) and cut
+/// at the selection's end. Reports percent and checks for cancel after every block of 768
+/// frames; false when cancelled, the frames not rendered then set to zero. The reference the
+/// parallel rendering is held to.
 bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePosition& position, float* result,
                        IProgressReporter& progress);
 
@@ -40,19 +41,17 @@ bool RenderFixedBlocks(const CWaveBuffer& sound, const RenderRange& range, const
 bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, const SourcePath& path, float* result,
                         IProgressReporter& progress);
 
-/// Brings a result (valueCount = 2·count floats, count the selection's length) to the scale of
-/// the sound that receives it and hands it to the document. A result from an 8-bit sound for a
-/// 16-bit preview or new sound is raised to the 16-bit scale (× 32767/127); peaks beyond full
-/// scale are then lowered to it, quiet results are left alone. A stereo sound gets the result
+/// Renders the document's selection from a fixed position on every processor and hands the
+/// result over block by block (ISpatialDocument::BeginRenderedResult): a stereo sound gets it
 /// in its selection (applyToSound) or as its preview; a mono sound's result becomes the
-/// preview, a new stereo 16-bit sound, in either mode. An 8-bit stereo sound written in place
-/// keeps its own scale (full scale 127), where the raised values would only saturate.
-void FinishRendering(ISpatialDocument& document, float* values, size_t valueCount, bool applyToSound, bool play);
-
-/// Renders the document's selection from a fixed position and hands the result over, played
-/// when playResult is set. Shows title on the progress. False when nothing was handed over:
-/// cancelled (the sound and its preview as they were), or nothing could be rendered (not
-/// enough memory, a selection too long), after a message.
+/// preview, a new stereo 16-bit sound, in either mode. The values are finished as
+/// RenderInMemory says: raised to the 16-bit scale from an 8-bit sound into 16 bits, lowered
+/// to full scale when louder; an 8-bit stereo sound written in place keeps its own scale
+/// (full scale 127). Played when playResult is set. Shows title on the progress.
+///
+/// True when the result was handed over. False when it was not: cancelled (the sound as it
+/// was, the preview empty), or nothing could be rendered (not enough memory, a selection too
+/// long), after a message.
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
                        bool playResult, IRenderProgressFactory& progress);
 

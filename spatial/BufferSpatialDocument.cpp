@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "spatial/RenderBuffer.h"
+#include "spatial/BinauralRender.h"
 #include "wave/FloatStore.h"
 
 namespace velar {
@@ -27,8 +27,7 @@ void CBufferSpatialDocument::WriteFloatPairs(std::span<const float> values, bool
 
 void CBufferSpatialDocument::MakePreview(std::span<const float> values, bool play, int frames, bool stereo16)
 {
-    if (MakeFloatPreview(m_preview, m_sound, values, frames, stereo16))
-        AdviseHugePages(m_preview.GetData(), static_cast<size_t>(m_preview.GetDataSize()));
+    MakeFloatPreview(m_preview, m_sound, values, frames, stereo16);
     if (play) ++m_playRequests;
 }
 
@@ -49,6 +48,26 @@ void CBufferSpatialDocument::OpenPreviewAsNewDocument(const std::string& prefix,
     m_opened = std::make_unique<CWaveBuffer>(m_preview);
     m_opened->SetModified(true);
     m_openedTitle = prefix + std::to_string(number);
+}
+
+CWaveBuffer* CBufferSpatialDocument::BeginRenderedResult(bool applyToSound, int frames)
+{
+    return m_result.Begin(m_sound, m_preview, applyToSound, frames);
+}
+
+void CBufferSpatialDocument::EndRenderedResult(bool complete, bool play)
+{
+    if (m_result.IntoSound()) {
+        if (complete) {
+            const RenderRange range = ResolveRenderRange(*this);
+            m_result.CopyInto(m_sound, range.startFrame, range.startFrame + range.frameCount);
+            m_sound.SetModified(true);
+        }
+    } else if (!complete) {
+        m_preview.Create(2, 16, m_sound.GetRate(), 0);
+    }
+    m_result.Release();
+    if (complete && play) ++m_playRequests;
 }
 
 } // namespace velar

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "spatial/RenderedResult.h"
 #include "spatial/SpatialDocument.h"
 #include "wave/WaveBuffer.h"
 
@@ -22,6 +23,8 @@ public:
     void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
     void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) override;
     void OpenPreviewAsNewDocument(const std::string& prefix, int number) override;
+    CWaveBuffer* BeginRenderedResult(bool applyToSound, int frames) override;
+    void EndRenderedResult(bool complete, bool play) override;
 
     const CWaveBuffer& Preview() const { return m_preview; }
     CWaveBuffer& Preview() { return m_preview; }
@@ -35,6 +38,7 @@ private:
 
     CWaveBuffer& m_sound;
     CWaveBuffer m_preview;
+    CRenderedResult m_result;
     std::unique_ptr<CWaveBuffer> m_opened;
     std::string m_openedTitle;
     int m_start;

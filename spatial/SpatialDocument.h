@@ -33,6 +33,18 @@ public:
     virtual void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) = 0;
     /// Opens the preview sound as a new sound titled prefix + number, marked modified.
     virtual void OpenPreviewAsNewDocument(const std::string& prefix, int number) = 0;
+
+    /// The block-wise hand-over of a rendering's stereo result of frames frames, which the
+    /// rendering writes straight into the sound returned here, as samples (2 channels, the
+    /// sound's rate): into a sound of the receiving width that is kept aside until the end when
+    /// the result replaces the selection (applyToSound with a stereo sound), else into the
+    /// preview sound itself, 16 bits, its playback stopped first. nullptr when the memory is
+    /// refused. The sound and its selection must not change until EndRenderedResult.
+    virtual CWaveBuffer* BeginRenderedResult(bool applyToSound, int frames) = 0;
+    /// Ends the hand-over. complete: the frames replace the selection, as one edit that marks
+    /// the sound modified, or stay as the preview sound; played when play is set. Otherwise
+    /// (cancelled, failed) the sound is left as it was and the preview sound holds nothing.
+    virtual void EndRenderedResult(bool complete, bool play) = 0;
 };
 
 } // namespace velar

@@ -32,33 +32,36 @@ inline int16_t ToSample16(float v)
 
 } // namespace
 
-bool StoreFloatFrames(CWaveBuffer& sound, int firstFrame, const float* values, size_t frames, int channels)
+__attribute__((target_clones("avx2", "default"))) void StoreFloatSamples(uint8_t* out, int bits, const float* values, size_t n)
 {
-    if (channels != sound.GetChannels() || firstFrame < 0 ||
-        static_cast<int64_t>(firstFrame) + static_cast<int64_t>(frames) > sound.GetFrameCount())
-        return false;
-    if (frames == 0) return true;
-    uint8_t* p = sound.GetData() + static_cast<int64_t>(firstFrame) * sound.GetBlockAlign();
-    const size_t n = frames * static_cast<size_t>(channels);
-    if (sound.GetBitsPerSample() == 16) {
+    if (bits == 16) {
         constexpr size_t kPiece = 4096;
         int16_t piece[kPiece];
         for (size_t done = 0; done < n; done += kPiece) {
             const size_t m = std::min(kPiece, n - done);
             for (size_t i = 0; i < m; ++i) piece[i] = ToSample16(values[done + i]);
             if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(p + 2 * done, piece, 2 * m);
+                std::memcpy(out + 2 * done, piece, 2 * m);
             } else {
-                for (size_t i = 0; i < m; ++i) WriteLE16(p + 2 * (done + i), static_cast<uint16_t>(piece[i]));
+                for (size_t i = 0; i < m; ++i) WriteLE16(out + 2 * (done + i), static_cast<uint16_t>(piece[i]));
             }
         }
-        return true;
+    } else if (bits == 8) {
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(StoredSampleValue(values[i], -128, 127) + 128);
     }
-    if (sound.GetBitsPerSample() == 8) {
-        for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(StoredSampleValue(values[i], -128, 127) + 128);
-        return true;
-    }
-    return false;
+}
+
+bool StoreFloatFrames(CWaveBuffer& sound, int firstFrame, const float* values, size_t frames, int channels)
+{
+    if (channels != sound.GetChannels() || firstFrame < 0 ||
+        static_cast<int64_t>(firstFrame) + static_cast<int64_t>(frames) > sound.GetFrameCount())
+        return false;
+    if (frames == 0) return true;
+    const int bits = sound.GetBitsPerSample();
+    if (bits != 8 && bits != 16) return false;
+    StoreFloatSamples(sound.GetData() + static_cast<int64_t>(firstFrame) * sound.GetBlockAlign(), bits, values,
+                      frames * static_cast<size_t>(channels));
+    return true;
 }
 
 bool WriteBackFloats(CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace velar {
@@ -15,6 +16,11 @@ class CWaveBuffer;
 
 /// The stored sample of one value: trunc(v) held to lo … hi, NaN → 0.
 int StoredSampleValue(float v, int lo, int hi);
+
+/// Stores n values as samples of a width (8 or 16 bits) in a sound block's byte layout, at out
+/// (n or 2·n bytes): where a block is written that is not a sound's yet, such as the piece of a
+/// file being streamed. Disjoint ranges may be stored from several threads at once.
+void StoreFloatSamples(uint8_t* out, int bits, const float* values, size_t n);
 
 /// Stores frames × channels interleaved values from frame firstFrame on. channels must be the
 /// sound's own channel count, and the frames must lie inside the sound; otherwise nothing is

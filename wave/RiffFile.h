@@ -2,9 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "wave/MarkerList.h"
 #include "wave/WaveFormat.h"
 
 namespace velar {
@@ -67,6 +65,8 @@ public:
     /// offset for Close, or −1 on failure.
     int64_t Open(uint32_t id, uint32_t type = 0);
     bool Write(const void* data, size_t n);
+    /// A whole chunk as it is: header, data (a list's type included) and pad byte.
+    bool WriteChunk(uint32_t id, const void* data, size_t n);
     bool WriteLE32(uint32_t v);
     bool WriteLE16(uint16_t v);
     /// Writes the pad byte when the chunk's size is odd and patches its size field.
@@ -75,9 +75,5 @@ public:
 private:
     std::FILE* m_file;
 };
-
-/// The marker chunks of a WAV file, as every writer of one puts them: "cue " with a point per
-/// record, then "LIST"/"adtl" with its "labl" and "ltxt" chunks. False on a write failure.
-bool WriteMarkerChunks(RiffWriter& riff, const std::vector<MarkerRecord>& records);
 
 } // namespace velar

@@ -1,5 +1,6 @@
-// Rendering speed of the binaural engine over ten minutes of mono noise at 44.1 kHz, one thread,
-// in frames per second and as a multiple of real time, beside the loops it must beat.
+// Rendering speed of the binaural engine over ten minutes of mono noise at 44.1 kHz, in frames
+// per second and as a multiple of real time: the one-pass loops beside the loops they must
+// beat, and the whole rendering on one thread and on every processor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "spatial/Fft.h"
 #include "spatial/HrirSpectrum.h"
 #include "spatial/HrirTable.h"
+#include "spatial/ParallelRender.h"
 #include "spatial/RenderProgressFactory.h"
 #include "spatial/SourceDirection.h"
 #include "spatial/SourcePath.h"
@@ -28,14 +30,15 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrames = 600 * kRate;
 
-// Ten minutes of 16-bit white noise, made once.
+// Ten minutes of 16-bit white noise, made once; quiet enough that no result is lowered to full
+// scale, so the whole renderings below are rendered once.
 const CWaveBuffer& Noise()
 {
     static const std::unique_ptr<CWaveBuffer> sound = [] {
         auto s = std::make_unique<CWaveBuffer>();
         s->Create(1, 16, kRate, kFrames);
         std::mt19937 random(1);
-        std::uniform_int_distribution<int> pick(-12000, 12000);
+        std::uniform_int_distribution<int> pick(-4000, 4000);
         for (int f = 0; f < kFrames; ++f) s->SetSample(0, f, pick(random));
         return s;
     }();
@@ -111,7 +114,8 @@ public:
     std::unique_ptr<IProgressReporter> Open(const std::string&) override { return std::make_unique<NullProgressReporter>(); }
 };
 
-// Everything a rendering does: result buffer, the loop, the peak limit, the new stereo sound.
+// Everything the editor's rendering does: the new stereo sound, the pieces on every core, the
+// peak limit, the store.
 void BM_RenderFixedSource(benchmark::State& state)
 {
     CWaveBuffer sound(Noise());
@@ -120,6 +124,20 @@ void BM_RenderFixedSource(benchmark::State& state)
         CBufferSpatialDocument document(sound);
         RenderFixedSource(document, {1, 0, 0}, "bench", true, false, progress);
         benchmark::DoNotOptimize(document.Preview().GetData());
+    }
+    Report(state);
+}
+
+// The rendering into samples in memory on a given number of threads (0: every processor).
+void BM_RenderInMemory(benchmark::State& state)
+{
+    const CWaveBuffer& sound = Noise();
+    const RenderJob job{CSourceMotion::Fixed({1, 0, 0}, kFrames), {1, 16}, 16, static_cast<int>(state.range(0))};
+    std::vector<uint8_t> out(size_t(kFrames) * 4, 1);
+    NullProgressReporter progress;
+    for (auto _ : state) {
+        RenderInMemory(job, sound.GetData(), out.data(), progress);
+        benchmark::DoNotOptimize(out.data());
     }
     Report(state);
 }
@@ -267,6 +285,7 @@ BENCHMARK(BM_FftwOverlapSaveLoop)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_FixedSourceLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MovingSourceLoop)->ArgName("racing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RenderFixedSource)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderInMemory)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainFftLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DirectConvolutionLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -1,5 +1,6 @@
 // How fast the editor shows a sound: opening a 10-minute stereo WAV until its first complete
-// paint; repainting the whole view (wave area, grid, markers, both rulers, the marker strip
+// paint; opening and saving a 60-minute one with the main window on the screen, against the
+// reader alone; repainting the whole view (wave area, grid, markers, both rulers, the marker strip
 // and the bars) at full zoom-out, at 1 and at 100 frames per pixel, for 1 and 60 minutes of
 // sound; and zoom in + zoom out round trips. The paint makes one pass per pixel column, from
 // the peak summary or from the samples, so at the same zoom both lengths should take about
@@ -20,7 +21,7 @@
 #include "ui/view/SoundView.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "ui/view/WavePainter.h"
 #include "wave/WaveBuffer.h"
 
@@ -187,6 +188,16 @@ void ZoomRoundTrip(benchmark::State& state)
 }
 BENCHMARK(ZoomRoundTrip)->ArgName("seconds")->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond);
 
+// The editor without its logo; false (the run skipped) without a main window.
+bool StartEditor(CSoundApp& app, benchmark::State& state)
+{
+    StartOptions options;
+    options.showLogo = false;
+    if (app.InitInstance({}, options)) return true;
+    state.SkipWithError("no main window");
+    return false;
+}
+
 void OpenUntilPainted(benchmark::State& state)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "velar-bench-10min.wav").string();
@@ -198,12 +209,7 @@ void OpenUntilPainted(benchmark::State& state)
         }
     }
     CSoundApp app;
-    StartOptions options;
-    options.showLogo = false;
-    if (!app.InitInstance({}, options)) {
-        state.SkipWithError("no main window");
-        return;
-    }
+    if (!StartEditor(app, state)) return;
     for (auto _ : state) {
         CSoundDoc* doc = app.OpenDocumentFile(QString::fromStdString(path));
         if (!doc) {
@@ -221,6 +227,96 @@ void OpenUntilPainted(benchmark::State& state)
 }
 BENCHMARK(OpenUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A 60-minute stereo file, written once for the benchmarks below.
+std::string HourPath() { return (std::filesystem::temp_directory_path() / "velar-bench-60min.wav").string(); }
+
+const std::string& HourFile()
+{
+    static std::string path;
+    if (path.empty()) {
+        CWaveBuffer sound;
+        if (FillSound(sound, 3600) && sound.Save(HourPath())) path = HourPath();
+    }
+    return path;
+}
+
+// Counts what the status-bar progress paints.
+struct ProgressPaints : QObject {
+    ProgressPaints() { qApp->installEventFilter(this); }
+    ~ProgressPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == "StatusProgress") ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The reader alone, into a sound of its own: what the windows should come close to.
+void LoadHourPlain(benchmark::State& state)
+{
+    if (HourFile().empty()) {
+        state.SkipWithError("cannot write the 60-minute sound");
+        return;
+    }
+    for (auto _ : state) {
+        CWaveBuffer sound;
+        if (!sound.Load(HourFile())) state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(LoadHourPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The writer alone.
+void SaveHourPlain(benchmark::State& state)
+{
+    CWaveBuffer sound;
+    if (HourFile().empty() || !sound.Load(HourFile())) {
+        state.SkipWithError("cannot write the 60-minute sound");
+        return;
+    }
+    for (auto _ : state)
+        if (!sound.Save(HourFile())) state.SkipWithError("save failed");
+}
+BENCHMARK(SaveHourPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening and saving with the main window on the screen, as File > Open and File > Save do
+// it: the status-bar progress shows, and paints only when its percentage moves.
+void OpenAndSaveHourOnScreen(benchmark::State& state)
+{
+    if (HourFile().empty()) {
+        state.SkipWithError("cannot write the 60-minute sound");
+        return;
+    }
+    const bool save = state.range(0) != 0;
+    CSoundApp app;
+    if (!StartEditor(app, state)) return;
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(); // on the screen now
+    ProgressPaints paints;
+    int timedPaints = 0;
+    for (auto _ : state) {
+        if (save) state.PauseTiming();
+        int before = paints.paints;
+        CSoundDoc* doc = app.OpenDocumentFile(QString::fromStdString(HourFile()));
+        if (!doc) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        if (save) {
+            state.ResumeTiming();
+            before = paints.paints;
+            if (!doc->OnSaveDocument(HourFile())) state.SkipWithError("save failed");
+        }
+        timedPaints += paints.paints - before;
+        state.PauseTiming();
+        CChildFrame* frame = app.FrameOf(doc);
+        frame->CloseWithoutPrompt();
+        delete frame;
+        state.ResumeTiming();
+    }
+    state.counters["progress_paints"] = benchmark::Counter(timedPaints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(OpenAndSaveHourOnScreen)->ArgName("save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 } // namespace velar
 
@@ -235,5 +331,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove(velar::HourPath());
     return 0;
 }

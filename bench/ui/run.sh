@@ -4,7 +4,9 @@
 #    (one pass per column from the summary);
 #  - the whole view (wave area, grid, markers, rulers, bars) at full zoom-out, 1 and 100
 #    frames per pixel: at the same zoom 60 minutes may take at most 1.5 times as long as 1;
-#  - zoom in + zoom out round trips per second, each with its repaint (reported).
+#  - zoom in + zoom out round trips per second, each with its repaint (reported);
+#  - opening and saving 60 minutes of stereo with the main window on the screen: at most 1.5
+#    times the reader or the writer alone, with at most one progress paint per percent.
 set -uo pipefail
 build=${1:-build}
 out=$(mktemp)
@@ -47,5 +49,16 @@ for name, b in sorted(runs.items()):
 for name, b in sorted(runs.items()):
     if name.startswith("OpenUntilPainted"):
         print(f"{name}: {b['real_time']:.1f} ms to open and paint 10 minutes of stereo sound")
+print("-- 60 minutes of stereo with the window on the screen, against the reader or writer alone (limit 1.5x)")
+for what, plainName, name in [("open", "LoadHourPlain/iterations:3", "OpenAndSaveHourOnScreen/save:0/iterations:3"),
+                              ("save", "SaveHourPlain/iterations:3", "OpenAndSaveHourOnScreen/save:1/iterations:3")]:
+    plain, b = runs.get(plainName), runs.get(name)
+    if not plain or not b:
+        continue
+    ratio = b["real_time"] / plain["real_time"]
+    good = ratio < 1.5 and b.get("progress_paints", 0) <= 110
+    ok &= good
+    print(f"{what}: {b['real_time']:.0f} ms, {ratio:.2f}x the {plain['real_time']:.0f} ms without windows, "
+          f"{b.get('progress_paints', 0):.0f} progress paints  {'ok' if good else 'TOO SLOW'}")
 sys.exit(0 if ok else 1)
 PY

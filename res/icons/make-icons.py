@@ -162,6 +162,17 @@ ICONS = {
     "meter-60": meter("60"),
     "meter-90": meter("90"),
     "meter-absolute": meter("abs"),
+
+    "scheme-color": svg(f'<path d="M8 1.5a6.5 6.5 0 1 0 0 13c1.5 0 1.5-1.5 0.8-2.3-0.8-0.9 0-2.2 1.2-2.2h2.2a2.3 2.3 0 0 0 2.3-2.3'
+                        f'c0-3.4-2.9-6.2-6.5-6.2z" fill="{PAPER}" stroke="{INK}"/>'
+                        f'<circle cx="4.5" cy="7" r="1.3" fill="{RED}"/><circle cx="7" cy="4.2" r="1.3" fill="{GOLD}"/>'
+                        f'<circle cx="10.5" cy="4.8" r="1.3" fill="{GREEN}"/><circle cx="5" cy="10.5" r="1.3" fill="{BLUE}"/>'),
+    "scheme-save": svg(f'<rect x="1.5" y="1.5" width="13" height="13" rx="1" fill="{BLUE}" stroke="{INK}"/>'
+                       f'<rect x="4" y="1.5" width="8" height="5" fill="{PAPER}" stroke="{INK}"/>'
+                       f'<circle cx="8" cy="11" r="2" fill="{GOLD}" stroke="{INK}" stroke-width="0.7"/>'),
+    "scheme-delete": svg(f'<path d="M3.5 4.5h9l-1 10h-7z" fill="{PAPER}" stroke="{INK}"/>'
+                         f'<path d="M2 4.5h12M6 2.5h4" stroke="{INK}" stroke-width="1.3"/>'
+                         f'<path d="M6.5 7v5M9.5 7v5" stroke="{RED}" stroke-width="1.2"/>'),
 }
 
 

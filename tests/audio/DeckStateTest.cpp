@@ -146,16 +146,25 @@ INSTANTIATE_TEST_SUITE_P(Deck, OpenFailureTest,
                          [](const auto& info) { return std::string(info.param.call == std::string("pause") ? "Pause" : "Open") +
                                                        std::to_string(info.index); });
 
-TEST_F(DeckTest, AMissingDeviceNumberSaysWhatToDo)
+TEST_F(DeckTest, AGoneDeviceFallsBackToTheDefaultAndTheStatusBarSaysSo)
 {
     MessageRecorder messages;
+    StatusProgressRecorder status;
     MakeSound(1, 16, 100, 64);
     deck.SetPlayDevice(7);
     deck.Play(0);
-    EXPECT_TRUE(deck.IsStopped());
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].find("device 7 does not exist"), std::string::npos) << messages.messages[0];
-    EXPECT_NE(messages.messages[0].find("preferences"), std::string::npos);
+    EXPECT_TRUE(deck.IsPlaying());
+    EXPECT_EQ(devices.LastDevice(), -1);
+    deck.Stop(false);
+    deck.SetRecordDevice(5);
+    ASSERT_TRUE(deck.StartRecording());
+    EXPECT_EQ(devices.LastDevice(), -1);
+    deck.StopRecording();
+    EXPECT_TRUE(messages.messages.empty()) << "nothing to answer: the sound plays";
+    ASSERT_EQ(status.notes.size(), 2u);
+    EXPECT_NE(status.notes[0].find("playback device 7"), std::string::npos) << status.notes[0];
+    EXPECT_NE(status.notes[1].find("recording device 5"), std::string::npos) << status.notes[1];
+    EXPECT_EQ(deck.GetPlayDevice(), 7) << "the choice stays, for when the device comes back";
 }
 
 TEST_F(DeckTest, DeviceNoneMakesPlaybackAndRecordingDoNothingSilently)

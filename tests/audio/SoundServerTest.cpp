@@ -203,18 +203,21 @@ TEST_F(SoundServerTest, ListsTheNullSinkAndItsMonitorByDescription)
     EXPECT_NE(r.output.find("  -2  None"), std::string::npos) << r.output;
 }
 
-TEST_F(SoundServerTest, DeviceErrorsSayWhatFailed)
+TEST_F(SoundServerTest, ADeviceTheServerNoLongerListsFallsBackToItsDefault)
 {
     MessageRecorder messages;
+    StatusProgressRecorder status;
     CPulseDeviceSystem system;
     CWaveDeck deck;
     deck.SetDeviceSystem(&system);
     MakeTone(deck, 1, 16, 8000, 0.2, 440, 0.1);
     deck.SetPlayDevice(40);
     deck.Play(0);
-    EXPECT_TRUE(deck.IsStopped());
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].find("playback device 40 does not exist"), std::string::npos) << messages.messages[0];
+    EXPECT_TRUE(deck.IsPlaying());
+    deck.Stop(false);
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(status.notes.size(), 1u);
+    EXPECT_NE(status.notes[0].find("playback device 40 is no longer there"), std::string::npos) << status.notes[0];
 }
 
 TEST_F(SoundServerTest, ADeviceThatGoesAwayWhilePlayingStopsTheDeckWithAMessage)

@@ -1,5 +1,5 @@
 #pragma once
-// Fixtures of the document tests: a private settings folder, a view with a selection, a host
+// Fixtures of the document tests: a view with a selection, a host
 // that takes documents, and sound files written by Python's wave module.
 #include <memory>
 #include <string>
@@ -11,20 +11,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace velar::test {
-
-/// Points the settings folder ($VELAR_STUDIO_HOME) at a fresh folder for its lifetime.
-class SettingsHome {
-public:
-    SettingsHome();
-    ~SettingsHome();
-    std::string Options() const { return m_dir / "Options.ini"; }
-    const TempDir& Dir() const { return m_dir; }
-
-private:
-    TempDir m_dir;
-    std::string m_previous;
-    bool m_hadPrevious;
-};
 
 /// The first view of a document as far as the document sees it: a selection.
 struct SelectionView final : IDocumentView {

@@ -4,15 +4,11 @@
 
 #include "base/AtomicFile.h"
 #include "settings/ProfileFile.h"
+#include "settings/SettingsWriteReport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velar;
 using namespace velar::test;
-
-namespace {
-
-
-} // namespace
 
 TEST(ProfileFile, IntegerReading)
 {
@@ -128,4 +124,86 @@ TEST(ProfileFile, SettingsFolderFollowsTheEnvironment)
         setenv("VELAR_STUDIO_HOME", saved.c_str(), 1);
     else
         unsetenv("VELAR_STUDIO_HOME");
+}
+
+TEST(ProfileFile, AWriteChangesOnlyItsLineByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after; // once "K" of "[S]" is set to 9 and "New" added to it
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"byte-order mark", bom + "[S]\nK=1\n[T]\nX=1\n", bom + "[S]\nK=9\nNew=2\n[T]\nX=1\n"},
+        {"byte-order mark, CRLF", bom + "[S]\r\nK=1\r\n", bom + "[S]\r\nK=9\r\nNew=2\r\n"},
+        {"mixed endings", "; note\r\n[S]\nK=1\r\n\n[T]\r\nX=1", "; note\r\n[S]\nK=9\r\nNew=2\r\n\n[T]\r\nX=1"},
+        {"no final ending", "[S]\nK=1", "[S]\nK=9\nNew=2\n"},
+        {"odd spacing kept elsewhere", "[S]\n  K = 1 \n  other =  x  \n", "[S]\nK=9\n  other =  x  \nNew=2\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "Options.ini";
+        ASSERT_TRUE(WriteWholeFile(path, c.before));
+        const ProfileFile f(path);
+        EXPECT_EQ(f.ReadInt("S", "K"), 1) << c.name;
+        ASSERT_TRUE(f.WriteInt("S", "K", 9));
+        ASSERT_TRUE(f.WriteInt("S", "New", 2));
+        EXPECT_EQ(ReadText(path), c.after) << c.name;
+        EXPECT_EQ(f.SectionNames().front(), "S") << c.name << ": the mark is not part of the first name";
+    }
+}
+
+TEST(ProfileFile, ValuesAndNameListsAreReadWhole)
+{
+    TempDir dir;
+    const ProfileFile f(dir / "Options.ini");
+    // Longer than any buffer the settings were ever read through (32767 bytes for the folders).
+    std::string folders;
+    for (int i = 0; folders.size() < 40000; ++i) folders += "/home/user/sounds/take " + std::to_string(i) + "/;";
+    ASSERT_TRUE(f.WriteString("__SOUND_USED_FOLDER", "Used Folder", folders));
+    EXPECT_EQ(f.ReadString("__SOUND_USED_FOLDER", "Used Folder"), folders);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) keys.push_back("a long element name number " + std::to_string(i));
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& k : keys) entries.emplace_back(k, "1,2,3,");
+    ASSERT_TRUE(f.WriteStrings("Scheme", entries));
+    EXPECT_EQ(f.KeyNames("Scheme"), keys);
+}
+
+TEST(ProfileFile, AFailedWriteIsShownOnceNamingTheFile)
+{
+    TempDir dir;
+    WriteBytes(dir / "not-a-folder", {'x'});
+    const ProfileFile f(dir / "not-a-folder/Options.ini");
+    {
+        MessageRecorder shown;
+        EXPECT_FALSE(f.WriteInt("S", "K", 1));
+        ASSERT_EQ(shown.messages.size(), 1u) << "without an action around it, at once";
+        EXPECT_NE(shown.messages[0].find(f.Path()), std::string::npos) << shown.messages[0];
+    }
+    MessageRecorder shown;
+    {
+        CSettingsWriteReport action;
+        EXPECT_FALSE(f.WriteInt("S", "K", 1));
+        EXPECT_FALSE(f.WriteString("S", "L", "x"));
+        EXPECT_TRUE(shown.messages.empty()) << "the action is not over yet";
+        EXPECT_EQ(action.Failed(), std::vector<std::string>{f.Path()});
+    }
+    ASSERT_EQ(shown.messages.size(), 1u);
+    EXPECT_NE(shown.messages[0].find(f.Path()), std::string::npos);
+    EXPECT_EQ(ReadText(dir / "not-a-folder"), "x");
+}
+
+TEST(ProfileFile, TypedTextSettings)
+{
+    SettingsHome home;
+    const TextSetting setting{"Options.ini", "__SOUND_USED_FOLDER", "Used Folder", "/fallback/;"};
+    EXPECT_EQ(setting.Read(), "");
+    EXPECT_EQ(setting.ReadOr(), "/fallback/;");
+    ASSERT_TRUE(setting.Write(""));
+    EXPECT_EQ(setting.ReadOr(), "") << "a present empty value is not missing";
+    ASSERT_TRUE(setting.Write("/a/;/b c/;"));
+    EXPECT_EQ(setting.Read(), "/a/;/b c/;");
+    EXPECT_EQ(ReadText(home.Options()), "[__SOUND_USED_FOLDER]\nUsed Folder=/a/;/b c/;\n");
 }

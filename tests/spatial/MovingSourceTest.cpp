@@ -168,31 +168,34 @@ TEST(MovingSource, StartEqualToEndRendersLikeAFixedSource)
     }
 }
 
-// A cancelled rendering hands nothing over: the sound keeps every sample and the preview
-// stays empty.
-TEST(Cancel, AfterTheFirstBlockHandsNothingOver)
+// A cancelled rendering hands nothing over: the sound keeps every sample, the preview is
+// empty, and the caller learns that nothing was rendered.
+TEST(Cancel, WritesNothingIntoTheSound)
 {
     const int count = 5000;
     const auto samples = test::RandomSamples(count, 3000, 24);
     const SourcePath path = SourcePath::Line({-1, 1, 0}, {1, 1, 0});
-    for (int channels : {1, 2})
-        for (bool moving : {false, true})
+    for (int channels : {1, 2}) {
+        for (bool moving : {false, true}) {
             for (bool applyToSound : {false, true}) {
                 SCOPED_TRACE(testing::Message() << channels << " channels, " << (moving ? "moving" : "fixed")
                                                 << (applyToSound ? ", applied" : ", preview"));
                 auto sound = test::MakeSound(channels, 16, count, [&](int c, int f) { return samples[size_t(f)] >> c; });
-                const std::vector<double> before = Channel(*sound, channels - 1);
+                const CWaveBuffer original(*sound);
                 CBufferSpatialDocument doc(*sound);
                 test::RecordingProgressFactory cancelled(0);
                 const bool ok = moving ? RenderMovingSource(doc, path, "title", applyToSound, false, cancelled)
                                        : RenderFixedSource(doc, {-1, 1, 0}, "title", applyToSound, true, cancelled);
                 EXPECT_FALSE(ok);
                 EXPECT_EQ(cancelled.checks, 1);
+                EXPECT_EQ(cancelled.open, 0);
                 EXPECT_EQ(doc.PlayRequests(), 0);
                 EXPECT_EQ(doc.Preview().GetFrameCount(), 0);
                 EXPECT_FALSE(sound->IsModified());
-                EXPECT_EQ(Channel(*sound, channels - 1), before);
+                for (int c = 0; c < channels; ++c) EXPECT_EQ(Channel(*sound, c), Channel(original, c));
             }
+        }
+    }
 }
 
 TEST(Progress, PercentAfterEveryBlockThenComplete)

@@ -1,9 +1,15 @@
 // velar spatialize end to end: inputs made by sox, outputs read back by sox and Python.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
+#include "spatial/BinauralRender.h"
+#include "spatial/BufferSpatialDocument.h"
+#include "spatial/SystemBalls.h"
+#include "tests/spatial/SpatialTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace velar {
@@ -123,6 +129,68 @@ print(x[:10000*w] == y[:10000*w], x[30000*w:] == y[30000*w:], x[10000*w:30000*w]
     EXPECT_GT(Rms(out, 2, 0.3, 0.3), 2 * Rms(out, 1, 0.3, 0.3));
 }
 
+// The file is streamed through the rendering: what the tool writes is what the engine gives
+// the sound in memory, on every thread or on one.
+TEST_F(Spatialize, WritesWhatTheEngineGivesTheSoundInMemory)
+{
+    const std::string in = Make("mono.wav", "-c 1 -b 16", "noise vol 0.9");
+    const std::string all = m_dir / "all.wav", one = m_dir / "one.wav";
+    ASSERT_EQ(Velar(Quote(in) + " " + Quote(all) + " --from-ball 2 --to-ball 25").exitCode, 0);
+    ASSERT_EQ(Velar(Quote(in) + " " + Quote(one) + " --from-ball 2 --to-ball 25 --threads 1").exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(all), test::ReadBytes(one));
+
+    CWaveBuffer sound, written;
+    ASSERT_TRUE(sound.Load(in));
+    ASSERT_TRUE(written.Load(all));
+    CBufferSpatialDocument document(sound);
+    SourcePosition from, to;
+    ASSERT_TRUE(SystemBallPosition(2, from) && SystemBallPosition(25, to));
+    test::RecordingProgressFactory progress;
+    ASSERT_TRUE(RenderMovingSource(document, SourcePath::Line(from, to), "t", true, false, progress));
+    ASSERT_EQ(written.GetFrameCount(), document.Preview().GetFrameCount());
+    EXPECT_EQ(std::memcmp(written.GetData(), document.Preview().GetData(), size_t(written.GetDataSize())), 0);
+}
+
+// A stereo sound changes in place: every byte of its file outside the selection's frames stays,
+// its other chunks and markers included.
+TEST_F(Spatialize, StereoKeepsEverythingElseOfItsFile)
+{
+    const int frames = 30000, start = 7001, count = 15000;
+    test::Bytes data;
+    for (int f = 0; f < frames; ++f) data.LE16(uint16_t(f * 37)).LE16(uint16_t(f * 91));
+    test::Bytes info, cue, adtl;
+    info.Tag("INFO").ChunkLE("INAM", test::Bytes().Raw(std::string("kept\0", 5)));
+    cue.LE32(1).LE32(1).LE32(1234).Tag("data").LE32(0).LE32(0).LE32(1234);
+    adtl.Tag("adtl").ChunkLE("labl", test::Bytes().LE32(1).Raw(std::string("mark\0", 5)));
+    test::Bytes chunks;
+    chunks.ChunkLE("fmt ", test::PcmFormat(2, 16, 44100)).ChunkLE("LIST", info).ChunkLE("data", data).ChunkLE("cue ", cue).ChunkLE("LIST", adtl);
+    const auto image = test::RiffWave(chunks);
+    const std::string in = m_dir / "stereo.wav", out = m_dir / "out.wav";
+    test::WriteBytes(in, image);
+
+    const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 13 --start " + std::to_string(start) + " --frames " + std::to_string(count));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto result = test::ReadBytes(out);
+    ASSERT_EQ(result.size(), image.size());
+
+    CWaveBuffer sound;
+    ASSERT_TRUE(sound.Load(in));
+    EXPECT_EQ(sound.Markers().Count(), 1u);
+    const CWaveBuffer original(sound);
+    CBufferSpatialDocument document(sound, start, start + count);
+    SourcePosition ball;
+    ASSERT_TRUE(SystemBallPosition(13, ball));
+    test::RecordingProgressFactory progress;
+    ASSERT_TRUE(RenderFixedSource(document, ball, "t", true, false, progress));
+
+    const size_t dataAt = size_t(12 + 8 + 16 + 8 + info.Size() + 8);
+    const size_t from = dataAt + size_t(start) * 4, to = from + size_t(count) * 4;
+    EXPECT_TRUE(std::equal(result.begin(), result.begin() + long(from), image.begin()));
+    EXPECT_TRUE(std::equal(result.begin() + long(to), result.end(), image.begin() + long(to)));
+    EXPECT_EQ(std::memcmp(result.data() + from, sound.GetData() + size_t(start) * 4, size_t(count) * 4), 0);
+    EXPECT_NE(std::memcmp(result.data() + from, original.GetData() + size_t(start) * 4, size_t(count) * 4), 0);
+}
+
 TEST_F(Spatialize, MovingFromRightToLeft)
 {
     const std::string in = Make("mono.wav", "-c 1 -b 16", "noise vol 0.3");
@@ -185,6 +253,44 @@ TEST_F(Spatialize, BadRequestsFailClearlyAndLeaveTheOutputAlone)
     }
     const auto missing = Velar(Quote(m_dir / "none.wav") + " " + Quote(out) + " --ball 1");
     EXPECT_NE(missing.exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+TEST_F(Spatialize, FilesOfOtherProgramsRenderByConversionAndBadOnesLeaveTheOutputAlone)
+{
+    // 24-bit extensible, 24-bit PCM and a file cut short open as the editor opens them
+    // (converted into 16 bits; silence where the file ends), so they render.
+    const std::string extensible = Make("extensible.wav", "-c 1 -b 24", "sine 300 vol 0.4");
+    test::Bytes chunks;
+    chunks.ChunkLE("fmt ", test::PcmFormat(1, 24, 44100)).ChunkLE("data", test::Bytes().Zeros(3000));
+    const std::string deep = m_dir / "deep.wav";
+    test::WriteBytes(deep, test::RiffWave(chunks));
+    auto cut = test::ReadBytes(Make("cut.wav", "-c 2 -b 16", "sine 300 vol 0.4"));
+    const size_t frames = (cut.size() - 44) / 4;
+    cut.resize(cut.size() / 2); // the data chunk claims twice what is there
+    const std::string truncated = m_dir / "truncated.wav";
+    test::WriteBytes(truncated, cut);
+    const std::string out = m_dir / "out.wav";
+    struct Case {
+        std::string in;
+        int frames;
+    };
+    for (const Case& c : {Case{extensible, 44100}, Case{deep, 1000}, Case{truncated, static_cast<int>(frames)}}) {
+        SCOPED_TRACE(c.in);
+        const auto r = Velar(Quote(c.in) + " " + Quote(out) + " --ball 3");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        CWaveBuffer result;
+        ASSERT_TRUE(result.Load(out));
+        EXPECT_EQ(result.GetChannels(), 2);
+        EXPECT_EQ(result.GetBitsPerSample(), 16);
+        EXPECT_EQ(result.GetFrameCount(), c.frames);
+    }
+    const std::string junk = m_dir / "junk.wav";
+    test::WriteBytes(junk, {'n', 'o', 'p', 'e'});
+    test::WriteBytes(out, {'k', 'e', 'e', 'p'});
+    const auto r = Velar(Quote(junk) + " " + Quote(out) + " --ball 3");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Not a WAV file"), std::string::npos) << r.output;
     EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 

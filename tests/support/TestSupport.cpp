@@ -10,6 +10,23 @@
 
 namespace velar::test {
 
+SettingsHome::SettingsHome()
+{
+    const char* previous = std::getenv("VELAR_STUDIO_HOME");
+    m_hadPrevious = previous != nullptr;
+    if (previous) m_previous = previous;
+    setenv("VELAR_STUDIO_HOME", m_dir.Path().c_str(), 1);
+}
+
+SettingsHome::~SettingsHome()
+{
+    if (m_hadPrevious)
+        setenv("VELAR_STUDIO_HOME", m_previous.c_str(), 1);
+    else
+        unsetenv("VELAR_STUDIO_HOME");
+}
+
+
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");

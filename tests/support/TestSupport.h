@@ -25,6 +25,21 @@ private:
     std::string m_path;
 };
 
+/// Points the settings folder ($VELAR_STUDIO_HOME) at a fresh folder for its lifetime.
+class SettingsHome {
+public:
+    SettingsHome();
+    ~SettingsHome();
+    std::string Options() const { return m_dir / "Options.ini"; }
+    std::string File(const std::string& name) const { return m_dir / name; }
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+    bool m_hadPrevious;
+};
+
 /// Records every message the core shows, for the lifetime of the recorder.
 class MessageRecorder final : public IMessageSink {
 public:
@@ -49,7 +64,9 @@ public:
     }
     void SetPos(int pos) override { positions.push_back(pos); }
     void Remove() override { ++removed; }
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
     std::vector<std::string> texts;
+    std::vector<std::string> notes;
     std::vector<int> positions;
     int shown = 0;
     int removed = 0;

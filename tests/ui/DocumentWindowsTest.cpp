@@ -12,7 +12,7 @@
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/app/ChildFrame.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/MainFrame.h"
 #include "ui/app/MainStatusBar.h"

@@ -223,6 +223,7 @@ TEST_F(RecordTest, ANewWindowRecordingIsRecorderNOfTheChosenFormat)
     Command(ID_REMOCON_STOP);
     EXPECT_FALSE(sound.IsRecording());
     EXPECT_FALSE(Checks()[4]);
+    EXPECT_EQ(Child()->MessageText(), "(Stopped) 00:00:00.144 / 3172 Samples / 12688 Bytes") << "the line no longer says it records";
     // Everything captured, the partly filled buffer too, in order.
     ASSERT_EQ(sound.GetFrameCount(), 3172);
     EXPECT_EQ(std::vector<uint8_t>(sound.GetData(), sound.GetData() + sound.GetDataSize()), Pattern(0, 3172 * 4));
@@ -350,8 +351,13 @@ TEST_F(RecordTest, TheWaitRunsInAProgressWindowAndACancelStillRecords)
     Command(ID_REMOCON_RECORD);
     EXPECT_TRUE(looked);
     ASSERT_EQ(App().Documents().Count(), 1);
-    EXPECT_TRUE(App().Documents().At(0)->Sound().IsRecording());
-    Command(ID_REMOCON_STOP);
+    CSoundDoc* doc = App().Documents().At(0);
+    EXPECT_TRUE(doc->Sound().IsRecording());
+    // The keys go back to the recording, so the space bar stops it.
+    ASSERT_EQ(QApplication::focusWidget(), View(doc));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    Settle();
+    EXPECT_FALSE(doc->Sound().IsRecording());
 }
 
 // --- the Progress window ---------------------------------------------------------------------

@@ -111,9 +111,15 @@ TEST_F(TransportTest, CheckMarksFollowTheStateOfTheSound)
     EXPECT_EQ(Checks(), (Marks{false, false, true, false, false}));
     Command(ID_REMOCON_STOP);
     EXPECT_EQ(Checks(), (Marks{false, false, false, false, false}));
-    // A play to the end that ends by itself is no longer checked.
+    // A play to the end that ends by itself stays checked until the user clears the mark.
     Command(ID_REMOCON_PLAY_TO_END);
     ASSERT_TRUE(PlayOut(Sound()));
+    EXPECT_EQ(Checks(), (Marks{false, false, true, false, false}));
+    Command(ID_REMOCON_PLAY);
+    EXPECT_EQ(Checks(), (Marks{true, false, false, false, false}));
+    Command(ID_REMOCON_PLAY_TO_END);
+    ASSERT_TRUE(PlayOut(Sound()));
+    Command(ID_REMOCON_STOP);
     EXPECT_EQ(Checks(), (Marks{false, false, false, false, false}));
     // None of them is ever disabled.
     for (int id : {ID_REMOCON_PLAY, ID_REMOCON_PLAY_LOOPED, ID_REMOCON_PLAY_TO_END, ID_REMOCON_STOP, ID_REMOCON_PAUSE,

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "ui/app/ChildFrame.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 #include "ui/app/CommandSet.h"
 #include "ui/app/MainFrame.h"
 #include "ui/app/ProfileSettings.h"
@@ -18,6 +18,9 @@ namespace velar::test {
 UiSettings::UiSettings()
 {
     setenv("VELAR_STUDIO_HOME", m_dir.Path().c_str(), 1);
+    // An empty options file of its own: the tests see the switches' reading rules (every key
+    // missing), not the shipped choices; the shipped Display.ini is copied in at start.
+    WriteBytes(File("Options.ini"), {});
     auto profile = ProfileSettings();
     profile->clear();
     profile->sync();
@@ -157,16 +160,16 @@ QRgb SlotRgb(int slot)
 // Views of their own, without the editor around them.
 #include <QMouseEvent>
 #include "document/SoundDoc.h"
-#include "ui/app/DataFolder.h"
+#include "settings/ShippedSettings.h"
 #include "ui/view/SoundView.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 
 namespace velar::test {
 
 void WriteDisplayItems(const UiSettings& settings, bool horizontalRuler, bool verticalRuler, bool centreLine)
 {
     const std::string path = settings.File("Display.ini");
-    const ProfileFile shipped(DataFolder().toStdString() + "/Display.ini");
+    const ProfileFile shipped(DataFolder() + "/Display.ini");
     const ProfileFile own(path);
     for (const std::string& section : shipped.SectionNames())
         for (const std::string& key : shipped.KeyNames(section)) own.WriteString(section, key, shipped.ReadString(section, key));

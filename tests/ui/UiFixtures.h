@@ -24,8 +24,8 @@ class CMainFrame;
 
 namespace velar::test {
 
-/// Points the settings folder at a fresh folder and empties the registry profile for its
-/// lifetime.
+/// Points the settings folder at a fresh folder holding an empty Options.ini, and empties the
+/// registry profile, for its lifetime.
 class UiSettings {
 public:
     UiSettings();

@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "base/TextFormat.h"
-#include "settings/ProfileFile.h"
 #include "tests/ui/UiFixtures.h"
-#include "ui/view/ColorScheme.h"
 #include "ui/view/RulerPainter.h"
 #include "ui/view/StatusTexts.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
@@ -168,52 +166,6 @@ TEST(StatusTexts, FormatPositionsRatesAndSizes)
     EXPECT_EQ(Zoom(44100, 800, 400), "Zoom (1 : 55) 200.000%");
     EXPECT_EQ(Zoom(100, 0, 400), "");
     EXPECT_EQ(Zoom(100, 200, 400), "");
-}
-
-TEST(ColorScheme, ParsesValuesAsTheSchemeFileStoresThem)
-{
-    struct Case {
-        const char* text;
-        SlotColor color;
-    };
-    for (const Case c : {Case{"255,0,128,", {255, 0, 128}}, Case{"300,0,0,", {44, 0, 0}}, Case{" 12, 34 ,56,", {12, 34, 56}},
-                         Case{"1,2,3", {1, 2, 3}}, Case{"7,8", {7, 8, 0}}, Case{"", {0, 0, 0}}}) {
-        EXPECT_EQ(CColorScheme::Parse(c.text), c.color) << c.text;
-    }
-}
-
-TEST(ColorScheme, TakesTheKeysOfASectionInFileOrderAsSlots)
-{
-    UiSettings settings;
-    const std::string path = settings.File("Display.ini");
-    WriteBytes(path, {});
-    std::string text = "[__SOUND_UPDATE_SECTION]\nWave=1,2,3,\nBack=4,5,6,\n=9,9,9,\nGrid=7,8,9,\n[Other]\nX=1,1,1,\n";
-    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-    CColorScheme scheme;
-    EXPECT_EQ(scheme.Read(ProfileFile(path), kCurrentSchemeSection), 3);
-    EXPECT_EQ(scheme[0], (SlotColor{1, 2, 3}));
-    EXPECT_EQ(scheme[1], (SlotColor{4, 5, 6}));
-    EXPECT_EQ(scheme[2], (SlotColor{7, 8, 9}));
-    // Slots the section does not reach keep the view's defaults.
-    EXPECT_EQ(scheme[4], CColorScheme()[4]);
-    // A missing section leaves everything as it was.
-    CColorScheme untouched;
-    EXPECT_EQ(untouched.Read(ProfileFile(path), "__SOUND_DEFAULT_SECTION"), 0);
-    EXPECT_EQ(untouched[0], CColorScheme()[0]);
-}
-
-TEST(ColorScheme, ReadsOnlyTheNamesThatFitTheNameBuffer)
-{
-    UiSettings settings;
-    const std::string path = settings.File("Display.ini");
-    std::string text = "[__SOUND_UPDATE_SECTION]\n";
-    // Fifteen names of 19 letters take 15 × 20 = 300 bytes with their zeros: 12 of them fit in 255.
-    for (int i = 0; i < 15; ++i) text += std::string(17, static_cast<char>('a' + i)) + Format("%02d", i) + "=" + std::to_string(i) + ",0,0,\n";
-    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-    CColorScheme scheme;
-    EXPECT_EQ(scheme.Read(ProfileFile(path), kCurrentSchemeSection), 12);
-    EXPECT_EQ(scheme[11].r, 11);
-    EXPECT_EQ(scheme[12], CColorScheme()[12]);
 }
 
 TEST(StatusTexts, TimeTextsReadBackAsSeconds)

@@ -11,7 +11,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/MainFrame.h"
 #include "ui/view/SoundView.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 
 namespace velar::test {
 namespace {

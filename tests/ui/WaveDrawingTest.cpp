@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/UiFixtures.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "ui/view/WavePainter.h"
 #include "wave/WaveBuffer.h"
 

@@ -2,17 +2,34 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <algorithm>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "document/SoundDoc.h"
 #include "ui/app/DocCommands.h"
+#include "ui/files/RegionCommands.h"
 #include "ui/view/SoundView.h"
 #include "ui/transport/ViewTransport.h"
 
 namespace velar {
+namespace {
 
-CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QWidget* parent)
+// A status pane that asks for its width but gives it up when the window is narrowed.
+class CStatusPane final : public QLabel {
+public:
+    CStatusPane(int width, QWidget* parent) : QLabel(parent), m_nWidth(width) {}
+    QSize sizeHint() const override { return {std::max(m_nWidth, QLabel::sizeHint().width()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_nWidth;
+};
+
+} // namespace
+
+CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool(CChildFrame&)> canClose, QWidget* parent)
     : QMdiSubWindow(parent), m_doc(document), m_canClose(std::move(canClose))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,20 +44,21 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
     m_pStatus->setSizeGripEnabled(false);
     const int widths[5] = {0, 170, 90, 90, 90};
     for (int i = 0; i < 5; ++i) {
-        m_panes[i] = new QLabel(m_pStatus);
+        m_panes[i] = new CStatusPane(widths[i], m_pStatus);
         m_panes[i]->setObjectName(QStringLiteral("childPane%1").arg(i));
         if (i == 0) {
             m_pStatus->addWidget(m_panes[i], 1);
         } else {
             m_panes[i]->setFrameShape(QFrame::Panel);
             m_panes[i]->setFrameShadow(QFrame::Sunken);
-            m_panes[i]->setMinimumWidth(widths[i]);
             m_pStatus->addPermanentWidget(m_panes[i]);
         }
     }
     layout->addWidget(m_pStatus);
     setWidget(body);
     m_pCommands = new CDocCommands(*this);
+    m_pRegions = new CRegionCommands(*this);
+    m_pCommands->AttachExtension(m_pRegions);
     m_pTransport = new CViewTransport(*m_pView);
     m_pView->AttachExtension(m_pTransport);
     document.AddView(m_pView);
@@ -49,6 +67,8 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool()> canClose, QW
 
 CChildFrame::~CChildFrame()
 {
+    m_pCommands->DetachExtension(m_pRegions);
+    delete m_pRegions;
     delete m_pCommands;
     m_pView->DetachExtension(m_pTransport);
     delete m_pTransport;
@@ -75,7 +95,33 @@ void CChildFrame::UpdateStatusPanes()
         if (m_panes[i + 1]->text() != texts[i]) m_panes[i + 1]->setText(texts[i]);
 }
 
-void CChildFrame::UpdateTitle() { setWindowTitle(QString::fromStdString(m_doc.GetTitle())); }
+void CChildFrame::UpdateTitle()
+{
+    const QString title = QString::fromStdString(m_doc.GetTitle());
+    setWindowTitle(m_nWindowNumber > 0 ? QStringLiteral("%1:%2").arg(title).arg(m_nWindowNumber) : title);
+}
+
+void CChildFrame::SetWindowNumber(int number)
+{
+    m_nWindowNumber = number;
+    UpdateTitle();
+}
+
+QSize CChildFrame::sizeHint() const
+{
+    if (!mdiArea()) return QMdiSubWindow::sizeHint();
+    const QSize area = mdiArea()->viewport()->size();
+    return {std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4)};
+}
+
+void CChildFrame::Maximize()
+{
+    // Maximized outside the area it would become a top-level window of its own.
+    if (mdiArea())
+        showMaximized();
+    else
+        m_bMaximizeWhenAdded = true;
+}
 
 void CChildFrame::SettleLayout()
 {
@@ -87,6 +133,12 @@ void CChildFrame::InitialUpdate()
 {
     m_pView->OnInitialUpdate();
     m_pTransport->ConnectMeter();
+    // Once, as the file opens: what it was, when the sound holds less than it did.
+    const QString notice = QString::fromStdString(m_doc.Sound().GetOrigin().Notice());
+    if (!notice.isEmpty()) {
+        SetMessageText(notice);
+        setToolTip(notice);
+    }
 }
 
 void CChildFrame::CloseWithoutPrompt()
@@ -97,9 +149,7 @@ void CChildFrame::CloseWithoutPrompt()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    // What was recorded is only part of the sound once the recording ends: end it before asking.
-    if (!m_bAnswered && m_doc.Sound().IsRecording()) m_pTransport->StopRecording();
-    if (!m_bAnswered && m_canClose && !m_canClose()) {
+    if (!m_bAnswered && m_canClose && !m_canClose(*this)) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QToolBar>
 
+#include "settings/SettingsWriteReport.h"
 #include "ui/app/CommandIcons.h"
 
 namespace velar {
@@ -199,6 +200,8 @@ void CCommandSet::ShowMenus(bool withDocuments)
 
 bool CCommandSet::Execute(int id)
 {
+    // One message for whatever settings the command could not save.
+    CSettingsWriteReport report;
     bool done = false;
     for (CCommandTarget* target : m_chain())
         if (target->HasHandler(id)) {

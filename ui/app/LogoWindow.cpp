@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 
 #include "base/MessageSink.h"
-#include "ui/app/DataFolder.h"
+#include "settings/ShippedSettings.h"
 
 namespace velar {
 
@@ -40,7 +40,7 @@ void CLogoWnd::Start()
         void ShowMessage(const std::string&) override {}
     } silent;
     const ScopedMessageSink quiet(silent);
-    if (m_sound.IsStopped() && m_sound.Load((DataFolder() + QStringLiteral("/logo.wav")).toStdString())) {
+    if (m_sound.IsStopped() && m_sound.Load(DataFolder() + "/logo.wav")) {
         m_sound.SetLoop(false);
         m_sound.Play(0);
     }

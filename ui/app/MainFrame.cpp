@@ -107,6 +107,9 @@ bool CMainFrame::Create(bool showLogo)
 
     OnCommand(ID_VIEW_FULL_SCREEN, [this] { ToggleFullScreen(); });
     OnCommand(ID_SYSTEM_VOLUME, [this] { StartVolumeControl(); });
+    OnCommand(ID_WINDOW_NEW, [this] {
+        if (CChildFrame* child = ActiveChild()) m_app.NewWindow(child->GetDocument());
+    });
     OnCommand(ID_WINDOW_CASCADE, [this] { m_mdi->cascadeSubWindows(); });
     OnCommand(ID_WINDOW_TILE, [this] { m_mdi->tileSubWindows(); });
     OnCommand(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); });
@@ -117,7 +120,7 @@ bool CMainFrame::Create(bool showLogo)
     OnCommand(ID_WINDOW_NEXT, [this] { ActivateNeighbour(1); });
     OnCommand(ID_WINDOW_PREVIOUS, [this] { ActivateNeighbour(-1); });
     OnCommand(ID_REMOCON_RECORD, [this] { OnRecord(); });
-    for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_WINDOW_CLOSE, ID_WINDOW_CLOSE_ALL, ID_WINDOW_NEXT,
+    for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_WINDOW_CLOSE, ID_WINDOW_CLOSE_ALL, ID_WINDOW_NEXT,
                    ID_WINDOW_PREVIOUS})
         OnUpdate(id, [this](CommandState& s) { s.enabled = !m_mdi->subWindowList().isEmpty(); });
 
@@ -173,12 +176,13 @@ std::vector<CCommandTarget*> CMainFrame::RoutingChain()
 void CMainFrame::AddChild(CChildFrame* frame)
 {
     m_mdi->addSubWindow(frame);
-    // New windows take three quarters of the area, cascading from the last one.
-    const QSize area = m_mdi->viewport()->size();
-    frame->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+    // New windows cascade from the last one.
+    frame->resize(frame->sizeHint());
     const int offset = 24 * ((m_mdi->subWindowList().size() - 1) % 8);
     frame->move(offset, offset);
     frame->show();
+    // Only once its contents are shown: their first showing puts a subwindow back to normal.
+    if (frame->MaximizeWhenAdded()) frame->showMaximized();
     frame->SettleLayout();
     m_mdi->setActiveSubWindow(frame);
     // The newest window keeps the focus when the main window becomes active.
@@ -214,12 +218,14 @@ void CMainFrame::UpdateNow()
 
 void CMainFrame::UpdateStatusPanes()
 {
+    // Tiled windows show their panes too, not only the active one.
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrame*>(w); frame && frame->GetView()->IsInitialized()) frame->UpdateStatusPanes();
     CChildFrame* child = ActiveChild();
     if (!child || !child->GetView()->IsInitialized()) {
         m_status->ClearPanes();
         return;
     }
-    child->UpdateStatusPanes();
     const CSoundDoc& doc = child->GetDocument();
     const CDocSound& sound = doc.Sound();
     if (!sound.HasData() && !doc.Switches().keepUndoSteps) {
@@ -446,8 +452,15 @@ void CMainFrame::OnRecord()
 
 bool CMainFrame::RecordInto(CSoundDoc& document)
 {
-    if (CChildFrame* frame = m_app.FrameOf(&document)) frame->Transport()->SetUpMeter();
+    CChildFrame* frame = m_app.FrameOf(&document);
+    if (frame) frame->Transport()->SetUpMeter();
     const bool started = document.StartRecording();
+    if (frame) {
+        // The dialog and its wait window are gone: the keys (Space stops) go to the recording.
+        activateWindow();
+        m_mdi->setActiveSubWindow(frame);
+        frame->GetView()->setFocus(Qt::OtherFocusReason);
+    }
     RequestUpdate();
     return started;
 }

@@ -3,14 +3,18 @@
 #include "ui/app/ProfileSettings.h"
 
 namespace velar {
+namespace {
+
+constexpr ProfileKeyList kRecentFiles{"Recent File List", "File"};
+
+} // namespace
 
 void CRecentFileList::Load()
 {
     m_paths.clear();
     auto settings = ProfileSettings();
-    settings->beginGroup(QStringLiteral("Recent File List"));
     for (int i = 1; i <= kSize; ++i) {
-        const QString path = settings->value(QStringLiteral("File%1").arg(i)).toString();
+        const QString path = settings->value(kRecentFiles.Path(i)).toString();
         if (!path.isEmpty() && !m_paths.contains(path)) m_paths << path;
     }
 }
@@ -18,13 +22,11 @@ void CRecentFileList::Load()
 void CRecentFileList::Save() const
 {
     auto settings = ProfileSettings();
-    settings->beginGroup(QStringLiteral("Recent File List"));
     for (int i = 1; i <= kSize; ++i) {
-        const QString key = QStringLiteral("File%1").arg(i);
         if (i <= m_paths.size())
-            settings->setValue(key, m_paths[i - 1]);
+            settings->setValue(kRecentFiles.Path(i), m_paths[i - 1]);
         else
-            settings->remove(key);
+            settings->remove(kRecentFiles.Path(i));
     }
 }
 

@@ -10,6 +10,8 @@
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "document/SoundDoc.h"
+#include "settings/SettingsWriteReport.h"
+#include "settings/ShippedSettings.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
@@ -18,8 +20,10 @@
 #include "ui/app/MainFrame.h"
 #include "ui/app/MessageBoxSink.h"
 #include "ui/app/RecoveryKeeper.h"
+#include "ui/transport/ViewTransport.h"
 #include "ui/dialogs/NewSoundDialog.h"
 #include "ui/edit/ClipboardBridge.h"
+#include "ui/prefs/OptionSheet.h"
 #include "ui/view/SoundView.h"
 
 namespace velar {
@@ -54,6 +58,7 @@ CSoundApp::CSoundApp()
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_SAVE_ALL, [this] { OnSaveAll(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAbout(); });
+    OnCommand(ID_PREFERENCES, [this] { OnPreferences(); });
     OnCommand(ID_APP_EXIT, [this] {
         if (m_pMainFrame) m_pMainFrame->close();
     });
@@ -76,6 +81,11 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     connect(m_pClipboard.get(), &CClipboardBridge::changed, this, [this] {
         if (m_pMainFrame) m_pMainFrame->Commands().UpdateStates();
     });
+    {
+        // Before anything reads them: a first start gets switches that keep the user's work.
+        CSettingsWriteReport report;
+        InstallShippedSettings();
+    }
     m_recent.Load();
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_pMainFrame->Create(options.showLogo)) {
@@ -90,12 +100,8 @@ bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& optio
     m_pRecovery = std::make_unique<CRecoveryKeeper>(*this);
     m_pRecovery->OfferLeftBehind();
 
-    for (const QString& file : files) {
-        // A file that cannot be opened is reported and the program goes on without it.
-        CountingSink shown;
-        if (!OpenDocumentFile(file) && shown.count == 0)
-            ShowMessage(Format("Cannot open %s as a sound.", file.toLocal8Bit().constData()));
-    }
+    // A file that cannot be opened is reported and the program goes on without it.
+    for (const QString& file : files) OpenDocumentFile(file);
     m_pMainFrame->UpdateNow();
     return true;
 }
@@ -115,25 +121,57 @@ void CSoundApp::ExitInstance()
 
 CChildFrame* CSoundApp::FrameOf(const CSoundDoc* document) const
 {
-    if (!m_pMainFrame) return nullptr;
-    for (QMdiSubWindow* w : m_pMainFrame->MdiArea()->subWindowList())
-        if (auto* frame = qobject_cast<CChildFrame*>(w); frame && &frame->GetDocument() == document) return frame;
-    return nullptr;
+    const QList<CChildFrame*> frames = FramesOf(document);
+    return frames.isEmpty() ? nullptr : frames.front();
+}
+
+QList<CChildFrame*> CSoundApp::FramesOf(const CSoundDoc* document) const
+{
+    QList<CChildFrame*> frames;
+    if (!m_pMainFrame) return frames;
+    for (QMdiSubWindow* w : m_pMainFrame->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = qobject_cast<CChildFrame*>(w); frame && &frame->GetDocument() == document) frames << frame;
+    return frames;
 }
 
 CChildFrame* CSoundApp::CreateFrame(CSoundDoc& document)
 {
-    auto* frame = new CChildFrame(document, [this, &document] {
-        CChildFrame* f = FrameOf(&document);
-        return !f || f->GetDocCommands()->SaveModified();
+    auto* frame = new CChildFrame(document, [this](CChildFrame& f) {
+        // Another window of the sound keeps it open: this one just goes.
+        if (FramesOf(&f.GetDocument()).size() > 1) return true;
+        // What was recorded is only part of the sound once the recording ends: end it before asking.
+        if (f.GetDocument().Sound().IsRecording()) f.Transport()->StopRecording();
+        return f.GetDocCommands()->SaveModified();
     });
     connect(frame, &QObject::destroyed, this, [this, doc = &document] { OnFrameDestroyed(doc); });
     return frame;
 }
 
+CChildFrame* CSoundApp::NewWindow(CSoundDoc& document)
+{
+    if (!m_pMainFrame || m_docs.IndexOf(&document) < 0) return nullptr;
+    CChildFrame* frame = CreateFrame(document);
+    m_pMainFrame->AddChild(frame);
+    frame->InitialUpdate();
+    NumberWindows(document);
+    return frame;
+}
+
+void CSoundApp::NumberWindows(const CSoundDoc& document)
+{
+    const QList<CChildFrame*> frames = FramesOf(&document);
+    for (int i = 0; i < frames.size(); ++i) frames[i]->SetWindowNumber(frames.size() > 1 ? i + 1 : 0);
+}
+
 void CSoundApp::OnFrameDestroyed(CSoundDoc* document)
 {
     if (m_docs.IndexOf(document) < 0) return;
+    // A frame being destroyed is no CChildFrame any more, so it is not among these.
+    if (!FramesOf(document).isEmpty()) {
+        NumberWindows(*document);
+        if (m_pMainFrame) m_pMainFrame->UpdateMenus();
+        return;
+    }
     document->OnCloseDocument();
     m_docs.Remove(document);
     // Closing one document must not cut the others off from their device buffers.
@@ -157,9 +195,12 @@ CSoundDoc* CSoundApp::OpenDocumentFile(const QString& path)
     CChildFrame* frame = CreateFrame(*doc);
     m_docs.Add(std::move(owned));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    CountingSink shown;
     const bool ok = doc->OnOpenDocument(full.toStdString());
     QApplication::restoreOverrideCursor();
     if (!ok) {
+        // Every way of opening says why, even when the reader had nothing to say.
+        if (shown.count == 0) ShowMessage(Format("Cannot open %s as a sound.", path.toLocal8Bit().constData()));
         m_recent.Remove(full);
         frame->CloseWithoutPrompt();
         delete frame;
@@ -243,18 +284,47 @@ void CSoundApp::AddToRecentFileList(const QString& path)
 
 void CSoundApp::OnFileOpen()
 {
-    QFileDialog dialog(m_pMainFrame.get(), QStringLiteral("Open"), QString(), CDocCommands::FileFilter());
-    dialog.setObjectName(QStringLiteral("OpenFileDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted) return;
-    for (const QString& path : dialog.selectedFiles()) OpenDocumentFile(path);
+    QStringList paths;
+    {
+        QFileDialog dialog(m_pMainFrame.get(), QStringLiteral("Open"), QString(), CDocCommands::FileFilter());
+        dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted) return;
+        paths = dialog.selectedFiles();
+    }
+    // The dialog is gone before the files are read, and the window shows again behind it.
+    if (m_pMainFrame) m_pMainFrame->repaint();
+    for (const QString& path : paths) OpenDocumentFile(path);
 }
 
 void CSoundApp::OnSaveAll()
 {
     for (int i = 0; i < m_docs.Count(); ++i)
         if (CChildFrame* frame = FrameOf(m_docs.At(i))) frame->GetDocCommands()->DoSave();
+}
+
+void CSoundApp::OnPreferences()
+{
+    COptionSheet sheet(m_pMainFrame.get(), [this] { ApplySettingsToDocuments(); });
+    sheet.SetActivePage(m_nPreferencePage);
+    const bool ok = sheet.exec() == QDialog::Accepted;
+    if (ok) m_nPreferencePage = sheet.ActivePage();
+    // What an Apply wrote is shown by every window, whichever button closed the sheet.
+    if (ok || sheet.WroteSettings()) ApplySettingsToDocuments();
+}
+
+void CSoundApp::ApplySettingsToDocuments()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int i = 0; i < m_docs.Count(); ++i) {
+        CSoundDoc* doc = m_docs.At(i);
+        const QList<CChildFrame*> frames = FramesOf(doc);
+        for (CChildFrame* frame : frames) frame->GetView()->ApplySettings();
+        if (!frames.isEmpty()) frames.front()->Transport()->SetUpMeter();
+        doc->ReadOptions();
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void CSoundApp::OnAbout()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -53,8 +54,13 @@ public:
     /// window, without the New dialog (a paste or a recording fills it); with a format its
     /// sound has that format and no frames.
     CSoundDoc* OpenEmptyDocument(const std::string& title, const NewSoundFormat* format = nullptr);
-    /// The frame of a document, or nullptr.
+    /// The first window of a document (the one its sound reports to), or nullptr.
     CChildFrame* FrameOf(const CSoundDoc* document) const;
+    /// Every window of a document, oldest first.
+    QList<CChildFrame*> FramesOf(const CSoundDoc* document) const;
+    /// "New Window": another window on the same sound, with its own zoom, scrolling and
+    /// selection; the first window stays the one the sound reports to.
+    CChildFrame* NewWindow(CSoundDoc& document);
     /// Asks about every modified document in order and closes each; stops at a Cancel.
     /// True when all were closed.
     bool CloseAllDocuments();
@@ -65,6 +71,15 @@ public:
     void AddToRecentFileList(const QString& path);
     CRecentFileList& RecentFiles() { return m_recent; }
 
+    /// Every open document reads the settings again, under the wait cursor: its first view
+    /// (and any other) the display items, grid and colours, then a new layout, the play
+    /// meter's set-up and a full repaint; the document its device settings and switches.
+    void ApplySettingsToDocuments();
+    /// "&Preferences...": the sheet, opened on the page last closed with OK.
+    void OnPreferences();
+    /// The page the next sheet opens on.
+    int PreferencePage() const { return m_nPreferencePage; }
+
     /// True while the New command runs.
     bool IsNewCommandRunning() const { return m_bNewCommand; }
     /// The crash-recovery copies of this session, or nullptr before start-up.
@@ -73,6 +88,8 @@ public:
 private:
     CChildFrame* CreateFrame(CSoundDoc& document);
     void OnFrameDestroyed(CSoundDoc* document);
+    /// Captions "name:1", "name:2" while a sound has several windows.
+    void NumberWindows(const CSoundDoc& document);
     void OnFileOpen();
     void OnSaveAll();
     void OnAbout();

@@ -3,26 +3,27 @@
 #include "ui/app/ProfileSettings.h"
 
 namespace velar::WindowPlacement {
+namespace {
+
+constexpr ProfileKey kLeft{"Sound", "LEFT"};
+constexpr ProfileKey kTop{"Sound", "TOP"};
+constexpr ProfileKey kRight{"Sound", "RIGHT"};
+constexpr ProfileKey kBottom{"Sound", "BOTTOM"};
+
+} // namespace
 
 QRect Read()
 {
-    auto settings = ProfileSettings();
-    settings->beginGroup(QStringLiteral("Sound"));
-    const int left = settings->value(QStringLiteral("LEFT"), 0).toInt();
-    const int top = settings->value(QStringLiteral("TOP"), 0).toInt();
-    const int right = settings->value(QStringLiteral("RIGHT"), 0).toInt();
-    const int bottom = settings->value(QStringLiteral("BOTTOM"), 0).toInt();
-    return QRect(left, top, right - left, bottom - top);
+    const int left = kLeft.Read(0).toInt(), top = kTop.Read(0).toInt();
+    return QRect(left, top, kRight.Read(0).toInt() - left, kBottom.Read(0).toInt() - top);
 }
 
 void Write(const QRect& rect)
 {
-    auto settings = ProfileSettings();
-    settings->beginGroup(QStringLiteral("Sound"));
-    settings->setValue(QStringLiteral("LEFT"), rect.left());
-    settings->setValue(QStringLiteral("TOP"), rect.top());
-    settings->setValue(QStringLiteral("RIGHT"), rect.left() + rect.width());
-    settings->setValue(QStringLiteral("BOTTOM"), rect.top() + rect.height());
+    kLeft.Write(rect.left());
+    kTop.Write(rect.top());
+    kRight.Write(rect.left() + rect.width());
+    kBottom.Write(rect.top() + rect.height());
 }
 
 QRect Choose(const QRect& saved, const QList<QRect>& screens)

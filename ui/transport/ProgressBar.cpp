@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/app/MainStatusBar.h"
@@ -48,9 +49,14 @@ void CProgressBar::SetRange(int lower, int upper)
 void CProgressBar::SetPos(int pos)
 {
     show();
+    // Readers report every few kilobytes; painting is only worth it when the bar moves.
+    const int before = value();
     setValue(pos);
     // The work that moves the bar runs without the event loop: paint now.
-    repaint();
+    if (value() != before || !m_bPainted) {
+        repaint();
+        m_bPainted = true;
+    }
 }
 
 bool CProgressBar::eventFilter(QObject* watched, QEvent* event)
@@ -84,6 +90,17 @@ void CStatusBarProgress::Remove()
 {
     delete m_bar;
     m_bar = nullptr;
+}
+
+void CStatusBarProgress::ShowNote(const std::string& text)
+{
+    const QString note = QString::fromStdString(text);
+    m_status.SetMessage(note);
+    m_notes << note;
+    // The note gives way to the idle text after a while, unless something else was shown.
+    QTimer::singleShot(kNoteMs, &m_status, [status = &m_status, note] {
+        if (status->Message() == note) status->SetMessage(QString::fromLatin1(kIdleMessage));
+    });
 }
 
 } // namespace velar

@@ -31,6 +31,7 @@ private:
     CMainStatusBar& m_status;
     QString m_text;
     int m_nPercent;
+    bool m_bPainted = false;
 };
 
 /// The core's status-bar indicator shown in the main window: each Show makes a CProgressBar,
@@ -42,17 +43,23 @@ public:
     void Show(const std::string& text, int panePercent, int lower, int upper, bool smooth) override;
     void SetPos(int pos) override;
     void Remove() override;
+    /// Shows the note in the message pane for kNoteMs.
+    void ShowNote(const std::string& text) override;
+    static constexpr int kNoteMs = 10000;
     /// The bar while it shows, else nullptr.
     CProgressBar* Bar() const { return m_bar; }
     /// The texts of every bar shown so far, oldest first, and the last position each reached.
     const QStringList& ShownTexts() const { return m_shown; }
     const QList<int>& LastPositions() const { return m_lastPos; }
+    /// The notes shown so far, oldest first.
+    const QStringList& Notes() const { return m_notes; }
 
 private:
     CMainStatusBar& m_status;
     CProgressBar* m_bar = nullptr;
     QStringList m_shown;
     QList<int> m_lastPos;
+    QStringList m_notes;
 };
 
 } // namespace velar

@@ -4,19 +4,14 @@
 #include <algorithm>
 
 #include "document/SoundDoc.h"
-#include "ui/view/ColorScheme.h"
+#include "settings/ColorScheme.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/MainFrame.h"
 #include "ui/app/SoundApp.h"
 #include "ui/view/SoundView.h"
+#include "ui/view/SlotColors.h"
 
 namespace velar {
-namespace {
-
-QColor ToQColor(const SlotColor& c) { return QColor(c.r, c.g, c.b); }
-
-} // namespace
-
 CViewTransport::CViewTransport(CSoundView& view) : m_view(view), m_doc(view.GetDocument())
 {
     setObjectName(QStringLiteral("ViewTransport"));
@@ -33,8 +28,8 @@ CViewTransport::CViewTransport(CSoundView& view) : m_view(view), m_doc(view.GetD
         s.SetCheck(!sound.IsStopped() && !sound.IsLooping() && !m_view.IsPlayToEndMarked());
     });
     OnUpdate(ID_REMOCON_PLAY_LOOPED, [this](CommandState& s) { s.SetCheck(Sound().IsLooping()); });
-    // A play to the end that has ended by itself is no longer shown as going on.
-    OnUpdate(ID_REMOCON_PLAY_TO_END, [this](CommandState& s) { s.SetCheck(m_view.IsPlayToEndMarked() && !Sound().IsStopped()); });
+    // The mark stays after the sound ran out, until Playback or Stop clears it.
+    OnUpdate(ID_REMOCON_PLAY_TO_END, [this](CommandState& s) { s.SetCheck(m_view.IsPlayToEndMarked()); });
     OnUpdate(ID_REMOCON_PAUSE, [this](CommandState& s) { s.SetCheck(Sound().IsPausing()); });
     // The main frame opens the dialog; the view shows whether its sound records.
     OnUpdate(ID_REMOCON_RECORD, [this](CommandState& s) { s.SetCheck(Sound().IsRecording()); });

@@ -7,7 +7,7 @@
 #include "ui/view/ViewFonts.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {

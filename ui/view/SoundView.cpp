@@ -25,11 +25,10 @@
 #include "ui/view/ViewUndoCommands.h"
 #include "ui/view/ViewZoomCommands.h"
 #include "ui/view/ZoomButton.h"
+#include "ui/view/SlotColors.h"
 
 namespace velar {
 namespace {
-
-QColor ToQColor(const SlotColor& c) { return QColor(c.r, c.g, c.b); }
 
 // The scroll bars' page steps, whatever the visible page.
 constexpr int kPageStep = 10;
@@ -99,8 +98,9 @@ CSoundView::~CSoundView()
     DetachExtension(m_markerCommands.get());
     DetachExtension(m_undoCommands.get());
     DetachExtension(m_editCommands.get());
-    if (m_doc.Sound().GetOwnerView() == this) m_doc.Sound().SetOwnerView(nullptr);
     m_doc.RemoveView(this);
+    // The sound reports to the next window of the document when its own goes first.
+    if (m_doc.Sound().GetOwnerView() == this) m_doc.Sound().SetOwnerView(dynamic_cast<CSoundView*>(m_doc.GetFirstView()));
 }
 
 void CSoundView::ConnectScrollBars()
@@ -135,7 +135,8 @@ void CSoundView::OnInitialUpdate()
     m_settings.ReadDisplayItems();
     m_settings.ReadGrid();
     ComputeLayout();
-    m_doc.Sound().SetOwnerView(this);
+    // A second window of the sound leaves playback reporting to the first.
+    if (!m_doc.Sound().GetOwnerView()) m_doc.Sound().SetOwnerView(this);
     SyncSound();
     RefitTimeAxis();
     RefitLevelAxis();
@@ -155,7 +156,13 @@ void CSoundView::ApplySettings()
 {
     m_settings.ReadDisplayItems();
     m_settings.ReadGrid();
+    // Rulers that come or go resize the wave area: the axes follow as on a resize.
+    const QSize oldWave = m_layout.wave.size();
     ComputeLayout();
+    if (m_bInitialized && !oldWave.isEmpty() && oldWave != m_layout.wave.size()) {
+        m_geo.Rescale(oldWave.width(), WaveWidth(), oldWave.height(), WaveHeight());
+        SyncScrollBars();
+    }
     m_settings.ReadColors();
     ++m_nSettingsVersion;
     Changed();
@@ -428,7 +435,7 @@ void CSoundView::ShowWaitCursor(bool on)
 
 void CSoundView::MaximizeFrame()
 {
-    if (m_pFrame) m_pFrame->showMaximized();
+    if (m_pFrame) m_pFrame->Maximize();
 }
 
 // --- repainting -------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
 #include "ui/view/ViewSelection.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "ui/view/WaveImage.h"
 #include "wave/OwnerView.h"
 

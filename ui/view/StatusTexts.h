@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 
 namespace velar {
 

@@ -10,13 +10,12 @@
 #include "ui/view/MarkerPainter.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewLayout.h"
-#include "ui/view/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "wave/WaveBuffer.h"
+#include "ui/view/SlotColors.h"
 
 namespace velar {
 namespace {
-
-QColor ToQColor(const SlotColor& c) { return QColor(c.r, c.g, c.b); }
 
 // One-pixel cosmetic pens take the raster engine's fast line path.
 QPen Pen(const SlotColor& c) { return QPen(ToQColor(c), 0); }
