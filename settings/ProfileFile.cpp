@@ -16,7 +16,7 @@ constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Line {
     std::string text; // without the line ending
-    std::string eol;  // the line's own ending: "\n", "\r\n", or none on a last line without one
+    std::string eol;  // the line's own ending: "\n", "\r\n", or on a last line without one its carriage returns, if any
     enum Kind { Other, Section, Key } kind = Other;
     std::string name; // section or key name, trimmed
     std::string value;
@@ -81,6 +81,13 @@ bool Parse(const std::string& path, Document& doc)
             text.pop_back();
             eol = "\r\n";
         }
+        // Carriage returns that end the last line are its ending too, so that the line reads the
+        // same once a later write puts a line break after it.
+        if (eol.empty())
+            while (!text.empty() && text.back() == '\r') {
+                text.pop_back();
+                eol += '\r';
+            }
         if (!sawEnding && !eol.empty()) {
             doc.eol = eol;
             sawEnding = true;
@@ -118,7 +125,7 @@ int FindKey(const Document& doc, int header, const std::string& key)
 // A new line at index at; the line before it gets an ending if it had none.
 void InsertLine(Document& doc, size_t at, const std::string& text)
 {
-    if (at > 0 && doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = doc.eol;
+    if (at > 0 && doc.lines[at - 1].eol.find('\n') == std::string::npos) doc.lines[at - 1].eol = doc.eol;
     doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), Classify(text, doc.eol));
 }
 

@@ -199,7 +199,9 @@ TEST(CliFormats, FilesThatCannotBeOpenedAreRefusedWithTheirOwnReason)
             EXPECT_EQ(r.exitCode, 1) << c.name << " " << command << ": a failure, not a hang\n" << r.output;
             EXPECT_NE(r.output.find("velar: " + path + ": " + c.reason), std::string::npos) << c.name << " " << command << "\n" << r.output;
             EXPECT_EQ(r.output.find("cannot be read"), std::string::npos) << r.output;
-            if (std::string(command) == "info") EXPECT_EQ(r.output.find("Format:") != std::string::npos, c.infoShowsFormat) << r.output;
+            if (std::string(command) == "info") {
+                EXPECT_EQ(r.output.find("Format:") != std::string::npos, c.infoShowsFormat) << r.output;
+            }
         }
         EXPECT_TRUE(ReadBytes(dir / "out.wav").empty()) << c.name;
     }

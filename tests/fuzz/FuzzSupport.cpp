@@ -82,6 +82,14 @@ void Finding(const std::string& what)
     std::abort();
 }
 
+test::SoundFields MarkerFieldsOf(SoundFileType type, test::SoundFields fields)
+{
+    // WAV files keep every field of a marker; AIFF ("MARK") its number, frame and name.
+    fields.markers = type != SoundFileType::Au;
+    fields.markerExtras = type == SoundFileType::Wav;
+    return fields;
+}
+
 void CheckRoundTrip(CWaveBuffer& sound, const std::string& extension)
 {
     Expect(test::SoundInconsistency(sound), "the sound as loaded");
@@ -92,11 +100,10 @@ void CheckRoundTrip(CWaveBuffer& sound, const std::string& extension)
     Expect(test::SoundInconsistency(again), "the sound saved and loaded again");
     // Only WAV files carry markers. A law encoding keeps what its codes can say, and A-law has
     // no code for the silence that pads a file cut short: there a second trip must change nothing.
-    const bool wav = SoundFileTypeOf(copy) == SoundFileType::Wav;
-    const bool law = SoundFileTypeOf(copy) == SoundFileType::Au && sound.GetAuEncoding() != CAuFile::kLinear8 &&
-                     sound.GetAuEncoding() != CAuFile::kLinear16;
+    const SoundFileType type = SoundFileTypeOf(copy);
+    const bool law = type == SoundFileType::Au && sound.GetAuEncoding() != CAuFile::kLinear8 && sound.GetAuEncoding() != CAuFile::kLinear16;
     // (Encoding 0 is written as 1, its other name.)
-    Expect(test::SoundDifference(sound, again, {.samples = !law, .markers = wav, .auOrigin = !law}), "save and load");
+    Expect(test::SoundDifference(sound, again, MarkerFieldsOf(type, {.samples = !law, .auOrigin = !law})), "save and load");
     if (!law) return;
     CWaveBuffer twice;
     if (!WriteSoundFile(copy, again, true) || !ReadSoundFile(copy, twice)) Finding("a law-encoded copy did not save and load again");

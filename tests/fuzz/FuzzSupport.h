@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/SoundCompare.h"
+#include "wave/SoundFile.h"
+
 namespace velar {
 class CWaveBuffer;
 }
@@ -28,6 +31,9 @@ inline void Expect(const std::string& text, const char* what)
 {
     if (!text.empty()) Finding(std::string(what) + ": " + text);
 }
+
+/// What a file of the type keeps of a sound's markers, added to the fields asked for.
+test::SoundFields MarkerFieldsOf(SoundFileType type, test::SoundFields fields = {});
 
 /// Saves a sound that loaded from a file in the same format, loads the copy and checks that
 /// it holds what the sound held; every failure along the way is a finding.

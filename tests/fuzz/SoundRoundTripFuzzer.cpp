@@ -24,7 +24,8 @@ bool BuildSound(ByteSource& in, CWaveBuffer& sound)
     std::vector<MarkerRecord> records;
     for (int i = 0; i < markers; ++i) {
         MarkerRecord r;
-        r.number = in.Below(4) == 0 ? in.U32() : static_cast<uint32_t>(i + 1);
+        // Numbers as the editor hands them out: unique and not 0, and few enough for AIFF's 16 bits.
+        r.number = static_cast<uint32_t>(i + 1) + in.Below(4) * 1000;
         r.position = in.U32();
         r.sampleOffset = r.position;
         r.labelNumber = r.textNumber = r.number;
@@ -65,16 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CWaveBuffer back;
         if (!format.read(path, back)) fuzz::Finding(std::string("a saved ") + format.name + " file did not load: " + back.GetError());
         fuzz::Expect(test::SoundInconsistency(back), format.name);
-        const bool wav = format.type == SoundFileType::Wav;
         // AU files of a linear sound keep it as it was; sounds from elsewhere go out as μ-law,
         // which keeps only what its codes can say.
         if (format.type == SoundFileType::Au) {
             CWaveBuffer twice;
             if (!format.write(path, back, true) || !format.read(path, twice)) fuzz::Finding("an AU file written from an AU file did not load");
-            fuzz::Expect(test::SoundDifference(back, twice, {.markers = false}), "AU twice");
+            fuzz::Expect(test::SoundDifference(back, twice, fuzz::MarkerFieldsOf(format.type)), "AU twice");
             continue;
         }
-        fuzz::Expect(test::SoundDifference(sound, back, {.markers = wav, .auOrigin = false}), format.name);
+        fuzz::Expect(test::SoundDifference(sound, back, fuzz::MarkerFieldsOf(format.type, {.auOrigin = false})),
+                     format.name);
     }
     return 0;
 }

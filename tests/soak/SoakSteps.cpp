@@ -47,10 +47,14 @@ bool SaveAs(CSoundDoc& doc, const std::string& path)
     return doc.OnSaveDocument(path);
 }
 
-// What a file of that type keeps of the model: WAV files the markers, the others none.
+// What a file of that type keeps of the model: WAV files the markers, AIFF files their numbers,
+// frames and names, AU files none.
 void AfterOpening(Model& model, const std::string& path)
 {
-    if (SoundFileTypeOf(path) != SoundFileType::Wav) model.markers.clear();
+    const SoundFileType type = SoundFileTypeOf(path);
+    if (type == SoundFileType::Au) model.markers.clear();
+    if (type == SoundFileType::Aiff)
+        for (ModelMarker& m : model.markers) m.length = 0;
     model.lastMarkerNumber = static_cast<uint32_t>(model.markers.size());
     model.modified = false;
     model.undo = {};
@@ -257,8 +261,10 @@ void Save(Session& session, const Step& step)
 
     CWaveBuffer back;
     if (!ReadSoundFile(path, back)) return session.Fail("a saved file did not load: " + back.GetError());
-    const bool wav = SoundFileTypeOf(path) == SoundFileType::Wav;
-    const std::string difference = test::SoundDifference(session.Doc().Sound(), back, {.markers = wav, .auOrigin = false});
+    const SoundFileType type = SoundFileTypeOf(path);
+    const std::string difference = test::SoundDifference(
+        session.Doc().Sound(), back,
+        {.markers = type != SoundFileType::Au, .markerExtras = type == SoundFileType::Wav, .auOrigin = false, .keptChunks = false});
     if (!difference.empty()) session.Fail("the saved file holds another sound: " + difference);
 }
 

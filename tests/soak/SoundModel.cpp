@@ -139,7 +139,10 @@ bool Model::Mix(int start, int length, double clipGain, double soundGain)
 
 uint32_t Model::AddMarker(uint32_t frame, const std::string& text, uint32_t length)
 {
-    const uint32_t number = ++lastMarkerNumber;
+    // The next number after the last one handed out that no marker has.
+    uint32_t number = lastMarkerNumber + 1;
+    while (number == 0 || std::any_of(markers.begin(), markers.end(), [&](const ModelMarker& m) { return m.number == number; })) ++number;
+    lastMarkerNumber = std::max(lastMarkerNumber, number);
     markers.push_back({number, frame, text.empty() ? "Marker " + std::to_string(number) : text, length});
     modified = true;
     return number;

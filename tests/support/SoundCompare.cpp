@@ -15,14 +15,15 @@ std::string FormatText(const WaveFormat& f)
                   f.avgBytesPerSec, f.blockAlign, f.bitsPerSample);
 }
 
-std::string MarkerDifference(const MarkerList& a, const MarkerList& b)
+std::string MarkerDifference(const MarkerList& a, const MarkerList& b, bool extras)
 {
     if (a.Count() != b.Count()) return Format("%d markers against %d", a.Count(), b.Count());
     for (int i = 0; i < a.Count(); ++i) {
         const MarkerRecord& x = a.Records()[i];
         const MarkerRecord& y = b.Records()[i];
-        if (x.number != y.number || x.position != y.position || x.text != y.text || x.regionLength != y.regionLength ||
-            x.purpose != y.purpose || x.countryLanguage != y.countryLanguage || x.dialectCodePage != y.dialectCodePage)
+        if (x.number != y.number || x.position != y.position || x.text != y.text ||
+            (extras && (x.regionLength != y.regionLength || x.purpose != y.purpose || x.countryLanguage != y.countryLanguage ||
+                        x.dialectCodePage != y.dialectCodePage || x.note != y.note)))
             return Format("marker %d: #%u at %u \"%s\" length %u purpose %08x %08x %08x against #%u at %u \"%s\" length %u "
                           "purpose %08x %08x %08x",
                           i, x.number, x.position, x.text.c_str(), x.regionLength, x.purpose, x.countryLanguage,
@@ -50,7 +51,16 @@ std::string SoundDifference(const CWaveBuffer& a, const CWaveBuffer& b, SoundFie
                           *where.second);
     }
     if (fields.markers)
-        if (std::string d = MarkerDifference(a.Markers(), b.Markers()); !d.empty()) return d;
+        if (std::string d = MarkerDifference(a.Markers(), b.Markers(), fields.markerExtras); !d.empty()) return d;
+    if (fields.keptChunks) {
+        const auto& x = a.Kept().Chunks();
+        const auto& y = b.Kept().Chunks();
+        if (x.size() != y.size()) return Format("%zu kept chunks against %zu", x.size(), y.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i].id != y[i].id || x[i].body != y[i].body || x[i].place != y[i].place)
+                return Format("kept chunk %zu: \"%s\" of %zu bytes against \"%s\" of %zu bytes", i, x[i].id.c_str(), x[i].body.size(),
+                              y[i].id.c_str(), y[i].body.size());
+    }
     if (fields.auOrigin && (a.GetAnnotation() != b.GetAnnotation() || a.GetAuMagic() != b.GetAuMagic() ||
                             a.GetAuEncoding() != b.GetAuEncoding()))
         return Format("AU origin \"%s\" %08x/%u against \"%s\" %08x/%u", a.GetAnnotation().c_str(), a.GetAuMagic(),

@@ -13,8 +13,10 @@ namespace velar::test {
 struct SoundFields {
     bool formatRecord = true; ///< the whole format record, not only channels, depth and rate
     bool samples = true;      ///< the sample bytes (their count always)
-    bool markers = true;      ///< number, frame, text, region length, purpose, country, dialect
+    bool markers = true;      ///< number, frame and text
+    bool markerExtras = true; ///< with markers: region length, purpose, country, dialect, note (WAV keeps them)
     bool auOrigin = true;     ///< AU annotation, magic and encoding
+    bool keptChunks = true;   ///< the chunks the program keeps without interpreting them
 };
 
 /// "" when a and b agree in their format, frames, samples and the chosen fields.

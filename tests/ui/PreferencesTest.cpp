@@ -355,9 +355,12 @@ TEST_F(PreferencesTest, ColourSchemesAreChangedChosenSavedAndDeleted)
             if (s.refusal) modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &asked));
             if (s.answer) modal.Expect(ModalDriver::PressAndRecord(s.answer, &asked));
             page.SaveAsButton()->click();
-            if (s.refusal) EXPECT_TRUE(asked.contains(QString::fromLatin1(s.refusal))) << s.typed << ": " << asked.toStdString();
-            if (s.answer)
+            if (s.refusal) {
+                EXPECT_TRUE(asked.contains(QString::fromLatin1(s.refusal))) << s.typed << ": " << asked.toStdString();
+            }
+            if (s.answer) {
                 EXPECT_EQ(asked, QStringLiteral("The preset \"%1\" exists. Replace it?").arg(QString::fromUtf8(s.typed).trimmed()));
+            }
         }
         EXPECT_EQ(Entries(page.PresetBox()), (QStringList{"Default Scheme", "Warm", "Cold", "Night"}));
         EXPECT_EQ(page.PresetBox()->currentIndex(), 2) << "a new preset is listed, not chosen";
@@ -419,7 +422,9 @@ TEST_F(PreferencesTest, TheWavePageListsTheBackendsDevicesAndSaysWhenOneIsGone)
             EXPECT_EQ(wave.PlayDeviceBox()->currentIndex(), c.selected) << c.stored;
             EXPECT_EQ(wave.PlayBufferField()->text(), c.field) << c.stored;
             EXPECT_EQ(wave.Note()->text().contains("playback device 5 is no longer there"), c.note) << wave.Note()->text().toStdString();
-            if (c.outputs == 0) EXPECT_EQ(wave.Note()->text(), "The audio system (virtual) lists no playback device.");
+            if (c.outputs == 0) {
+                EXPECT_EQ(wave.Note()->text(), "The audio system (virtual) lists no playback device.");
+            }
         });
     }
     // With the one device chosen, the page writes its number.

@@ -88,7 +88,9 @@ TEST(KeptChunks, BroadcastWavComesBackByteForByteUnlessAnEditMadeAChunkFalse)
                           Case{"rate", {"iXML", "fmt ", "bext", "LIST", "fact", "data"}, "\"smpl\" chunk "}}) {
         CWaveBuffer s;
         ASSERT_TRUE(s.Load(field)) << s.GetError();
-        if (std::string(c.edit) == "shorter") ASSERT_TRUE(s.SetFrameCount(s.GetFrameCount() - 100));
+        if (std::string(c.edit) == "shorter") {
+            ASSERT_TRUE(s.SetFrameCount(s.GetFrameCount() - 100));
+        }
         if (std::string(c.edit) == "rate") s.SetSampleRate(22050);
         const std::string out = dir / "saved.wav";
         ASSERT_TRUE(s.Save(out));

@@ -93,7 +93,9 @@ TEST(WavDamage, ImpossibleFormatsAreRefused)
         MessageRecorder messages;
         CWaveBuffer s;
         EXPECT_EQ(s.Load(dir / "fmt.wav"), c.loads) << c.name;
-        if (!c.loads) EXPECT_FALSE(s.GetError().empty()) << c.name;
+        if (!c.loads) {
+            EXPECT_FALSE(s.GetError().empty()) << c.name;
+        }
         CWaveBuffer h;
         EXPECT_EQ(h.Load(dir / "fmt.wav", true), c.headerOnlyLoads) << c.name;
     }

@@ -391,6 +391,8 @@ TEST(WavFile, LargeFilesReadInSharesGiveWhatOneReadGives)
             EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Mins(c), fromImage.Peaks().Mins(c))) << cut;
             EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Maxes(c), fromImage.Peaks().Maxes(c))) << cut;
         }
-        if (cut < 44 + samples.size()) EXPECT_EQ(fromFile.GetSample(1, static_cast<int>(frames) - 1), 0) << "silence after the cut";
+        if (cut < 44 + samples.size()) {
+            EXPECT_EQ(fromFile.GetSample(1, static_cast<int>(frames) - 1), 0) << "silence after the cut";
+        }
     }
 }
