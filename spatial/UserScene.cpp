@@ -311,6 +311,13 @@ SourcePosition CUserScene::RenderPosition(const UserPoint& p, int distance, floa
     return {static_cast<float>(-p.x) * factor / d, static_cast<float>(p.z) * factor / d, static_cast<float>(p.y) * factor / d};
 }
 
+ScenePoint CUserScene::DirectionPoint(const MeasuredDirection& d)
+{
+    const double e = d.elevation * std::numbers::pi / 180.0, a = d.azimuth * std::numbers::pi / 180.0;
+    // Clockwise azimuth: 90 is the listener's right, which is −X here.
+    return {-kDirectionRadius * std::cos(e) * std::sin(a), kDirectionRadius * std::sin(e), kDirectionRadius * std::cos(e) * std::cos(a)};
+}
+
 SourcePath CUserScene::RenderPath() const
 {
     std::vector<SourcePosition> points;

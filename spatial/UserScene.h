@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "spatial/HrirRingTable.h"
 #include "spatial/SceneCamera.h"
 #include "spatial/SourceDirection.h"
 #include "spatial/SourcePath.h"
@@ -170,6 +171,10 @@ public:
     /// The engine's path through the points.
     SourcePath RenderPath() const;
     static SourcePosition RenderPosition(const UserPoint& p, int distance, float factor);
+    /// Radius of the sphere the measured directions are shown on, scene units.
+    static constexpr double kDirectionRadius = 80.0;
+    /// Where a measured direction is shown: on that sphere round the listener.
+    static ScenePoint DirectionPoint(const MeasuredDirection& d);
 
 private:
     UserPoint Clamped(int x, int y, int z, int view) const;

@@ -23,6 +23,7 @@
 #include "settings/ShippedSettings.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/SelectionDialog.h"
+#include "ui/scene/HrirSetBox.h"
 #include "ui/scene/PresetBox.h"
 #include "ui/scene/SystemSceneView.h"
 
@@ -45,6 +46,7 @@ CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget*
     BuildControls();
     m_render.SetScene(m_pSceneView);
     m_pPresets->Fill();
+    m_pHrir->LoadKept();
     ReadControls();
     // After the dialog is up, so the scene stands drawn (without the model) behind the message.
     if (!m_model.Messages().empty()) QTimer::singleShot(0, this, &CSystemSoundDlg::ShowModelMessages);
@@ -117,9 +119,12 @@ void CSystemSoundDlg::BuildControls()
     buttons->addWidget(ok, 2, 0);
     buttons->addWidget(cancel, 2, 1);
 
+    m_pHrir = new CHrirSetBox(m_doc.Sound().GetRate(), this);
+
     auto* side = new QVBoxLayout;
     side->addWidget(how);
     side->addWidget(presets);
+    side->addWidget(m_pHrir);
     side->addStretch(1);
     side->addLayout(buttons);
 
@@ -222,6 +227,7 @@ SceneSource CSystemSoundDlg::Source() const
     source.moving = m_scene.IsMoving();
     source.position = m_scene.FixedPosition();
     source.path = m_scene.Path();
+    source.responses = m_pHrir->Choice().Set();
     return source;
 }
 

@@ -15,6 +15,7 @@ class QRadioButton;
 
 namespace velar {
 
+class CHrirSetBox;
 class CPresetBox;
 class CPresetStore;
 class CSoundDoc;
@@ -46,6 +47,7 @@ public:
     CSystemSceneView* SceneView() const { return m_pSceneView; }
     const CListenerModel& Model() const { return m_model; }
     CPresetBox& Presets() const { return *m_pPresets; }
+    CHrirSetBox& Responses() const { return *m_pHrir; }
     /// Whether OK rendered (the dialog then ends with Accepted).
     bool Applied() const { return m_bApplied; }
     bool IsRendering() const { return m_render.IsRendering(); }
@@ -84,6 +86,7 @@ private:
     CSystemSceneView* m_pSceneView = nullptr;
     CSceneRender m_render;
     CPresetBox* m_pPresets = nullptr;
+    CHrirSetBox* m_pHrir = nullptr;
     QRadioButton* m_fixed = nullptr;
     QRadioButton* m_moving = nullptr;
     QLineEdit* m_decay = nullptr;
