@@ -16,7 +16,9 @@
 #include "base/TextFormat.h"
 #include "cli/Command.h"
 #include "cli/TerminalProgress.h"
+#include "spatial/HrirSet.h"
 #include "spatial/ParallelRender.h"
+#include "spatial/SofaHrirReader.h"
 #include "spatial/SourcePath.h"
 #include "spatial/SystemBalls.h"
 #include "wave/RiffFile.h"
@@ -34,6 +36,7 @@ struct SpatializeOptions {
     std::optional<int> start;
     std::optional<int> frames;
     int threads = 0;
+    std::string sofa;
 };
 
 class InputFile {
@@ -182,6 +185,14 @@ void Spatialize(const SpatializeOptions& o)
     const int64_t count = start == end ? total : end - start;
     const int64_t first = start == end ? 0 : start;
 
+    // A listener's own set, resampled to the sound's rate; refused before anything is written.
+    std::optional<CHrirSet> responses;
+    if (!o.sofa.empty()) {
+        HrirRingTable table;
+        if (const SofaReadResult read = ReadSofaRingTable(o.sofa, sound.GetRate(), table); !read) throw CommandFailure(read.message);
+        responses.emplace(std::move(table), o.sofa);
+    }
+
     InputFile in(o.in);
     RiffReader riff(in.Get());
     RiffChunk wave, data;
@@ -220,6 +231,7 @@ void Spatialize(const SpatializeOptions& o)
     if (!ok) throw CommandFailure(o.out + ": cannot be written");
 
     RenderJob job{path ? CSourceMotion::Moving(*path, count) : CSourceMotion::Fixed(fixed, count), input};
+    if (responses) job.responses = &*responses;
     job.outputBits = mono ? 16 : input.bits;
     job.threads = o.threads;
     // The header or the frames before the selection go out before the rendering writes by
@@ -257,6 +269,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     cmd->add_option("--frames", o.frames, "Frames in the selection (default: to the end)")->check(CLI::PositiveNumber);
     cmd->add_option("--threads", o.threads, "Threads to render on (default: every processor this process may use)")
         ->check(CLI::Range(1, 1024));
+    cmd->add_option("--sofa", o.sofa, "Your own responses: a SimpleFreeFieldHRIR SOFA file, resampled to the sound's rate");
     cmd->callback([] { Spatialize(o); });
 });
 
