@@ -171,8 +171,9 @@ public:
     /// The engine's path through the points.
     SourcePath RenderPath() const;
     static SourcePosition RenderPosition(const UserPoint& p, int distance, float factor);
-    /// Radius of the sphere the measured directions are shown on, scene units.
-    static constexpr double kDirectionRadius = 80.0;
+    /// Radius of the sphere the measured directions are shown on, scene units: where a path
+    /// point at distance 1 stands at the default distance.
+    static constexpr double kDirectionRadius = 51.0;
     /// Where a measured direction is shown: on that sphere round the listener.
     static ScenePoint DirectionPoint(const MeasuredDirection& d);
 

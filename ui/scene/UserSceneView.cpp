@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kDepth = 10000.0;
 constexpr double kGridStep = 20.0;
+// The head at the size of the scene's units: a path point at distance 1 (51 pixels at the
+// default distance) stands well outside it, as a source a metre away would.
+constexpr double kModelScale = 0.4;
 const ScenePoint kEye{0, 50, 300};
 const ScenePoint kCentre{0, 0, -100};
 const ScenePoint kUp{0, 1, 0};
@@ -214,6 +217,7 @@ void CUserSceneView::paintGL()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    glDepthFunc(GL_LESS);
     glFlush();
     painter.endNativePainting();
     DrawTexts(painter);
@@ -273,9 +277,12 @@ void CUserSceneView::DrawPreview()
 
 void CUserSceneView::DrawModel()
 {
+    // The model keeps its own materials; the balls of the view before took theirs from glColor.
+    glDisable(GL_COLOR_MATERIAL);
     glEnable(GL_LIGHTING);
     glPushMatrix();
     glRotated(180.0, 0.0, 1.0, 0.0);
+    glScaled(kModelScale, kModelScale, kModelScale);
     m_modelList.Draw(m_model);
     glPopMatrix();
 }
@@ -347,6 +354,8 @@ void CUserSceneView::DrawSources(bool preview)
     const GLfloat none[] = {0.0f, 0.0f, 0.0f, 1.0f};
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+    // Points recorded while the mouse stood still lie on each other: the one drawn last shows.
+    glDepthFunc(GL_LEQUAL);
     if (!m_scene.IsMoving()) {
         SetColour(kFixedBall);
         Sphere(m_scene.DrawnAt(m_scene.Fixed()), CUserScene::kBallRadius);
@@ -365,21 +374,21 @@ void CUserSceneView::DrawSources(bool preview)
         glEnd();
         glEnable(GL_LIGHTING);
     }
-    for (size_t i = 0; i < path.size(); ++i) {
-        SetColour(static_cast<int>(i) == m_scene.SelectedPoint() ? kFixedBall : kPoint);
-        Sphere(m_scene.DrawnAt(path[i]), CUserScene::kBallRadius);
-    }
-    if (preview) {
-        ScenePoint at;
-        if (m_scene.PreviewBallPoint(at)) {
-            SetColour(kFixedBall);
-            Sphere(at, CUserScene::kPreviewBallRadius);
-        }
-        return;
-    }
-    if (!m_scene.IsPointEditing() && m_scene.CurrentView() != CUserScene::NoView) {
+    if (!preview && !m_scene.IsPointEditing() && m_scene.CurrentView() != CUserScene::NoView) {
         SetColour(kPoint);
         Sphere(m_scene.Mapped(), CUserScene::kBallRadius);
+    }
+    SetColour(kPoint);
+    for (size_t i = 0; i < path.size(); ++i)
+        if (static_cast<int>(i) != m_scene.SelectedPoint()) Sphere(m_scene.DrawnAt(path[i]), CUserScene::kBallRadius);
+    if (m_scene.SelectedPoint() >= 0 && m_scene.SelectedPoint() < static_cast<int>(path.size())) {
+        SetColour(kFixedBall);
+        Sphere(m_scene.DrawnAt(path[static_cast<size_t>(m_scene.SelectedPoint())]), CUserScene::kBallRadius);
+    }
+    ScenePoint at;
+    if (preview && m_scene.PreviewBallPoint(at)) {
+        SetColour(kFixedBall);
+        Sphere(at, CUserScene::kPreviewBallRadius);
     }
 }
 
