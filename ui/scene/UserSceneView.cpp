@@ -410,7 +410,7 @@ void CUserSceneView::DrawTexts(QPainter& painter)
     };
     QFont names(QStringLiteral("Arial"));
     names.setPixelSize(12);
-    names.setWeight(QFont::Thin);
+    names.setWeight(QFont::Normal); // a thin face is drawn too faint to read on the light background
     painter.setFont(names);
     // Placed as on a −100 … 100 square over the whole window.
     const auto at = [w, h](double x, double y) { return QPointF((x + 100) / 200 * w, (100 - y) / 200 * h); };

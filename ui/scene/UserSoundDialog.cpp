@@ -387,7 +387,9 @@ void CUserSoundDlg::OnAdd()
     // The ball number says where the point goes; the rows after it count on from it.
     const int index = std::clamp(ask.Ball() - 1, 0, static_cast<int>(m_scene.Path().size()));
     m_scene.InsertPoint(index, ask.X(), ask.Y(), ask.Z());
-    m_scene.SelectPoint(index);
+    // The next Add goes after this one; no point is taken for editing by clicks.
+    m_scene.SelectPoint(-1);
+    m_nSelectedRow = index;
     SyncList();
     m_pSceneView->update();
 }
