@@ -124,10 +124,6 @@ SofaReadResult Convert(MYSOFA_HRTF* hrtf, int err, int rate, const std::string& 
     if (const int check = mysofa_check(hrtf); check != MYSOFA_OK)
         return Refuse(SofaProblem::Unusable, Format("%s is not a usable %s set (libmysofa error %d).", name.c_str(), kConvention, check));
 
-    if (rate > 0 && static_cast<double>(rate) != fileRate) {
-        if (rate < kMinSofaRate || rate > kMaxSofaRate || mysofa_resample(hrtf, static_cast<float>(rate)) != MYSOFA_OK || !SizesFit(*hrtf))
-            return Refuse(SofaProblem::UnusableRate, Format("%s cannot be resampled from %g Hz to %d Hz.", name.c_str(), fileRate, rate));
-    }
     const std::string type = Attribute(hrtf->SourcePosition.attributes, "Type");
     if (type != "spherical") mysofa_tospherical(hrtf);
 
@@ -141,20 +137,41 @@ SofaReadResult Convert(MYSOFA_HRTF* hrtf, int err, int rate, const std::string& 
         table.measured[m] = {s.elevation, std::fmod(360.0 - s.azimuth, 360.0)};
     }
 
+    // The measurement of every entry, and the left-ear responses of those taken, gathered at
+    // the front of the responses: a set of a few hundred directions resamples only what is used.
+    std::vector<size_t> nearest(kHrirEntries);
+    for (const HrirRing& ring : kHrirRings)
+        for (int j = 0; j < ring.entries; ++j)
+            nearest[static_cast<size_t>(ring.first + j)] = Nearest(set, ring.elevation, std::fmod(360.0 - j * ring.step, 360.0));
+    std::vector<size_t> used(nearest);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
     const unsigned left = LeftReceiver(*hrtf);
+    const size_t n = hrtf->N;
+    for (size_t k = 0; k < used.size(); ++k) {
+        const float* from = hrtf->DataIR.values + (used[k] * hrtf->R + left) * n;
+        std::copy(from, from + n, hrtf->DataIR.values + k * n); // k ≤ used[k]: never over what is still to come
+    }
+    hrtf->M = static_cast<unsigned>(used.size());
+    hrtf->R = 1;
+    hrtf->DataIR.elements = static_cast<unsigned>(used.size() * n);
+
+    if (rate > 0 && static_cast<double>(rate) != fileRate) {
+        if (rate < kMinSofaRate || rate > kMaxSofaRate || mysofa_resample(hrtf, static_cast<float>(rate)) != MYSOFA_OK || hrtf->N == 0 ||
+            hrtf->DataIR.elements != static_cast<uint64_t>(hrtf->M) * hrtf->N)
+            return Refuse(SofaProblem::UnusableRate, Format("%s cannot be resampled from %g Hz to %d Hz.", name.c_str(), fileRate, rate));
+    }
+
     const size_t taps = std::min<size_t>(hrtf->N, kHrirTaps);
     table.values.assign(static_cast<size_t>(kHrirEntries) * kHrirTaps, 0.0);
     table.entryDirections.assign(static_cast<size_t>(kHrirEntries) * 2, 0.0);
-    for (const HrirRing& ring : kHrirRings) {
-        for (int j = 0; j < ring.entries; ++j) {
-            const int entry = ring.first + j;
-            const double clockwise = j * ring.step;
-            const size_t m = Nearest(set, ring.elevation, std::fmod(360.0 - clockwise, 360.0));
-            const float* ir = hrtf->DataIR.values + (m * hrtf->R + left) * hrtf->N;
-            std::copy(ir, ir + taps, table.values.begin() + static_cast<ptrdiff_t>(entry) * kHrirTaps);
-            table.entryDirections[2 * static_cast<size_t>(entry)] = table.measured[m].elevation;
-            table.entryDirections[2 * static_cast<size_t>(entry) + 1] = table.measured[m].azimuth;
-        }
+    for (int entry = 0; entry < kHrirEntries; ++entry) {
+        const size_t m = nearest[static_cast<size_t>(entry)];
+        const size_t k = static_cast<size_t>(std::lower_bound(used.begin(), used.end(), m) - used.begin());
+        const float* ir = hrtf->DataIR.values + k * hrtf->N;
+        std::copy(ir, ir + taps, table.values.begin() + static_cast<ptrdiff_t>(entry) * kHrirTaps);
+        table.entryDirections[2 * static_cast<size_t>(entry)] = table.measured[m].elevation;
+        table.entryDirections[2 * static_cast<size_t>(entry) + 1] = table.measured[m].azimuth;
     }
 
     double peak = 0.0;

@@ -80,13 +80,16 @@ void CUserSceneView::ReleaseGl()
     makeCurrent();
     m_modelList.Release();
     if (m_sphereList) glDeleteLists(m_sphereList, 1);
-    m_sphereList = 0;
+    if (m_dotsList) glDeleteLists(m_dotsList, 1);
+    m_sphereList = m_dotsList = 0;
+    m_bDotsChanged = true;
     doneCurrent();
 }
 
 void CUserSceneView::SetDirections(std::vector<MeasuredDirection> directions)
 {
     m_directions = std::move(directions);
+    m_bDotsChanged = true;
     update();
 }
 
@@ -327,14 +330,21 @@ void CUserSceneView::DrawGrid(const ViewFrame& f, int view)
 void CUserSceneView::DrawDirections()
 {
     glDisable(GL_LIGHTING);
-    SetColour(kDot);
-    glPointSize(3.0f);
-    glBegin(GL_POINTS);
-    for (const MeasuredDirection& d : m_directions) {
-        const ScenePoint p = CUserScene::DirectionPoint(d);
-        glVertex3d(p.x, p.y, p.z);
+    if (m_bDotsChanged || !m_dotsList) {
+        if (!m_dotsList) m_dotsList = glGenLists(1);
+        glNewList(m_dotsList, GL_COMPILE);
+        SetColour(kDot);
+        glPointSize(3.0f);
+        glBegin(GL_POINTS);
+        for (const MeasuredDirection& d : m_directions) {
+            const ScenePoint p = CUserScene::DirectionPoint(d);
+            glVertex3d(p.x, p.y, p.z);
+        }
+        glEnd();
+        glEndList();
+        m_bDotsChanged = false;
     }
-    glEnd();
+    glCallList(m_dotsList);
 }
 
 void CUserSceneView::Sphere(const ScenePoint& at, double radius)
@@ -427,11 +437,24 @@ void CUserSceneView::DrawTexts(QPainter& painter)
     painter.setFont(numbers);
     const bool preview = m_scene.IsPreviewing();
     const auto& path = m_scene.Path();
+    // A recorded path has hundreds of numbers in four views: each is laid out once.
+    const QFontMetricsF metrics(numbers);
+    while (m_numbers.size() < path.size()) {
+        QStaticText label(QString::asprintf("%2d", static_cast<int>(m_numbers.size()) + 1));
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(QTransform(), numbers);
+        m_numbers.push_back(label);
+    }
+    const QPointF offset(6, -6 - metrics.ascent());
     for (int view = preview ? 0 : 1; view <= (preview ? 0 : 4); ++view) {
         const ViewFrame f = Frame(view);
         painter.setClipRect(f.viewport);
-        for (size_t i = 0; i < path.size(); ++i)
-            text(Project(f, m_scene.DrawnAt(path[i])) + QPointF(6, -6), QString::asprintf("%2d", static_cast<int>(i) + 1));
+        for (const QColor& colour : {QColor(30, 30, 30), QColor(Qt::white)}) {
+            painter.setPen(colour);
+            const QPointF shadow = colour == Qt::white ? QPointF() : QPointF(1, 1);
+            for (size_t i = 0; i < path.size(); ++i)
+                painter.drawStaticText(Project(f, m_scene.DrawnAt(path[i])) + offset + shadow, m_numbers[i]);
+        }
     }
 }
 

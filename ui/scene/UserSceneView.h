@@ -1,5 +1,6 @@
 #pragma once
 #include <QOpenGLWidget>
+#include <QStaticText>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -89,7 +90,10 @@ private:
     const CListenerModel& m_model;
     CModelDisplayList m_modelList;
     unsigned m_sphereList = 0;
+    unsigned m_dotsList = 0; // the directions' dots, made again when they change
+    bool m_bDotsChanged = true;
     std::vector<MeasuredDirection> m_directions;
+    std::vector<QStaticText> m_numbers; // "%2d" of point n at n − 1, laid out once
     QTimer m_record;
     QTimer m_animation;
     std::function<bool()> m_isPlaying;
