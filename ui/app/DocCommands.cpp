@@ -9,6 +9,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
+#include "ui/effects/EffectCommands.h"
 #include "ui/scene/Sound3DCommands.h"
 
 namespace velar {
@@ -20,12 +21,15 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
     m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
     AttachExtension(m_clipboard.get());
+    m_effects = std::make_unique<CEffectCommands>(m_frame);
+    AttachExtension(m_effects.get());
     m_sound3d = std::make_unique<CSound3DCommands>(frame);
     AttachExtension(m_sound3d.get());
 }
 
 CDocCommands::~CDocCommands()
 {
+    DetachExtension(m_effects.get());
     DetachExtension(m_sound3d.get());
     DetachExtension(m_clipboard.get());
 }
@@ -62,6 +66,7 @@ bool CDocCommands::DoSave()
         if (DocumentExtension(path.toStdString()).empty()) path += QStringLiteral(".wav");
     }
     if (!doc.OnSaveDocument(path.toStdString())) return false;
+    ShowSaveNote();
     if (!named) {
         doc.SetPathName(path.toStdString());
         if (CSoundApp* app = TheApp())
@@ -80,8 +85,15 @@ bool CDocCommands::SaveAs()
     // The plain dialog offers no change of format: the sound is saved as it is.
     const CDocSound& sound = doc.Sound();
     const bool ok = doc.SaveAs(path.toStdString(), sound.GetChannels(), sound.GetBitsPerSample(), doc.Switches().saveMarkers != 0);
+    if (ok) ShowSaveNote();
     doc.InvalidateView();
     return ok;
+}
+
+void CDocCommands::ShowSaveNote()
+{
+    const std::string& note = m_frame.GetDocument().Sound().GetSaveNote();
+    if (!note.empty()) m_frame.SetMessageText(QString::fromStdString(note));
 }
 
 bool CDocCommands::SaveModified()

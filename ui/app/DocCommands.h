@@ -8,6 +8,7 @@ namespace velar {
 
 class CChildFrame;
 class CClipboardContentsCommand;
+class CEffectCommands;
 class CSound3DCommands;
 class CSoundDoc;
 
@@ -35,11 +36,14 @@ public:
     static QString FileFilter();
 
 private:
+    /// The status line's word on what the last save left out, if anything.
+    void ShowSaveNote();
     /// Asks for a file name; empty when the dialog was cancelled.
     QString AskFileName(const QString& caption, const QString& proposed);
 
     CChildFrame& m_frame;
     std::unique_ptr<CClipboardContentsCommand> m_clipboard;
+    std::unique_ptr<CEffectCommands> m_effects;
     std::unique_ptr<CSound3DCommands> m_sound3d;
 };
 
