@@ -6,6 +6,8 @@
 // status follows it.
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -313,7 +315,14 @@ TEST_F(UserDialogTest, DraggingRecordsAPathIntoTheList)
         }
         EXPECT_EQ(rows[9][1], "0") << "half way the source is above the head";
         EXPECT_EQ(rows[19][1], "90");
-        if (const char* shot = std::getenv("VELAR_SCENE_SHOT")) d.grab().save(QString::fromLocal8Bit(shot));
+        if (const char* shot = std::getenv("VELAR_SCENE_SHOT")) {
+            // The window as it is on the screen: the scene's frame as it was drawn over the controls.
+            QPixmap window = d.grab();
+            QPainter painter(&window);
+            painter.drawImage(d.SceneView()->mapTo(&d, QPoint()), d.SceneView()->grabFramebuffer());
+            painter.end();
+            window.save(QString::fromLocal8Bit(shot));
+        }
     });
 }
 
