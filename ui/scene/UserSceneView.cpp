@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "spatial/UserScene.h"
+#include "ui/scene/SceneLight.h"
 
 namespace velar {
 namespace {
@@ -238,19 +239,8 @@ void LoadFrame(const CUserSceneView::ViewFrame& f, int windowHeight, qreal ratio
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(f.projection.m.data());
     glMatrixMode(GL_MODELVIEW);
-    // The light stands in eye space, above and behind the viewer, as in the system scene.
     glLoadIdentity();
-    const GLfloat lightPosition[] = {0.3f, 0.6f, 1.0f, 0.0f};
-    const GLfloat lightAmbient[] = {0.25f, 0.25f, 0.25f, 1.0f};
-    const GLfloat lightDiffuse[] = {0.75f, 0.75f, 0.75f, 1.0f};
-    const GLfloat lightSpecular[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const GLfloat modelAmbient[] = {0.15f, 0.15f, 0.15f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
-    glEnable(GL_LIGHT0);
+    PlaceSceneLight();
     glLoadMatrixd(f.modelView.m.data());
     glFrontFace(f.mirrored ? GL_CW : GL_CCW);
 }

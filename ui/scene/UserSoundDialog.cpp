@@ -33,8 +33,6 @@
 namespace velar {
 namespace {
 
-QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%", percent)); }
-
 QLineEdit* NumberEdit(const QString& text, int id, QWidget* parent, bool readOnly = false)
 {
     auto* edit = new QLineEdit(text, parent);
@@ -58,11 +56,10 @@ QPushButton* Toggle(const QString& text, const QString& name, bool on, const QSt
 } // namespace
 
 CUserSoundDlg::CUserSoundDlg(CSoundDoc& document, QWidget* parent, const QString& modelPath)
-    : QDialog(parent), m_doc(document), m_render(document, this, nullptr)
+    : CSceneDialog(document, parent)
 {
     setObjectName(QStringLiteral("UserDefinedDialog"));
     setWindowTitle(QStringLiteral("User Defined"));
-    setWindowIcon(QIcon(QStringLiteral(":/velar-studio.svg")));
     const QString model = modelPath.isEmpty() ? QString::fromStdString(DataFolder()) + QLatin1Char('/') + QLatin1String(kListenerModelFile)
                                               : modelPath;
     m_model.Load(model.toStdString(), kUserSceneModelMessages);
@@ -74,41 +71,15 @@ CUserSoundDlg::CUserSoundDlg(CSoundDoc& document, QWidget* parent, const QString
     if (!m_model.Messages().empty()) QTimer::singleShot(0, this, &CUserSoundDlg::ShowModelMessages);
 }
 
-CUserSoundDlg::~CUserSoundDlg()
-{
-    for (CDocSound* sound : {&m_doc.Sound(), &m_doc.Preview()})
-        if (sound->GetNotifyWindow() == this) sound->SetNotifyWindow(nullptr);
-    m_render.StopPreview();
-}
+CUserSoundDlg::~CUserSoundDlg() = default;
 
 void CUserSoundDlg::BuildControls()
 {
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame1004"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setMinimumSize(520, 420);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(2, 2, 2, 2);
+    QFrame* frame = MakeSceneFrame(QSize(520, 420));
     m_pSceneView = new CUserSceneView(m_scene, m_model, frame);
-    frameLayout->addWidget(m_pSceneView);
+    frame->layout()->addWidget(m_pSceneView);
 
-    m_status = new QLabel(QString::fromLatin1(kStatusFirst), this);
-    m_status->setObjectName(QStringLiteral("static1220"));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progress1221"));
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
-    m_bar->setTextVisible(false);
-    m_percent = new QLabel(this);
-    m_percent->setObjectName(QStringLiteral("static1222"));
-    m_percent->setMinimumWidth(40);
-    m_bar->hide();
-    m_percent->hide();
-    auto* statusLine = new QHBoxLayout;
-    statusLine->addWidget(m_status, 1);
-    statusLine->addWidget(m_bar, 1);
-    statusLine->addWidget(m_percent);
+    QHBoxLayout* statusLine = MakeStatusLine(kStatusFirst, {1220, 1221, 1222});
 
     auto* top = new QHBoxLayout;
     top->addWidget(frame, 1);
@@ -464,15 +435,6 @@ SceneSource CUserSoundDlg::Source() const
 
 std::string CUserSoundDlg::Title() const { return m_scene.IsMoving() ? kMovingTitle : kFixedTitle; }
 
-void CUserSoundDlg::ShowIdle(const char* status)
-{
-    m_bar->hide();
-    m_percent->hide();
-    m_bar->setValue(0);
-    m_status->setText(QString::fromLatin1(status));
-    m_preview->setText(QStringLiteral("Preview"));
-}
-
 void CUserSoundDlg::OnPreview()
 {
     if (m_render.IsRendering()) return;
@@ -485,11 +447,7 @@ void CUserSoundDlg::OnPreview()
     }
     m_pSceneView->StopRecording();
     if (!CanRender()) return;
-    m_status->setText(QString());
-    m_bar->setValue(0);
-    m_percent->setText(PercentText(0));
-    m_bar->show();
-    m_percent->show();
+    ShowPreviewStarted();
     m_scene.StartPreview();
     const CSceneRender::Result result = m_render.Preview(Source(), Title());
     if (result != CSceneRender::Result::Rendered || !m_render.IsPreviewPlaying()) {
@@ -504,10 +462,7 @@ void CUserSoundDlg::OnPreview()
 
 void CUserSoundDlg::OnPlayPosition(int bytePos, int dataBytes)
 {
-    const int percent = dataBytes > 0 ? static_cast<int>(static_cast<int64_t>(bytePos) * 100 / dataBytes) : 100;
-    if (percent > 99) ShowIdle(kStatusPlayedToEnd);
-    m_bar->setValue(std::clamp(percent, 0, 100));
-    m_percent->setText(PercentText(percent));
+    const int percent = ShowPlayPercent(bytePos, dataBytes, kStatusPlayedToEnd);
     m_scene.SetPreviewPercent(percent);
     if (percent > 99) m_pSceneView->update();
 }
@@ -516,34 +471,9 @@ void CUserSoundDlg::accept()
 {
     if (m_render.IsRendering()) return;
     m_pSceneView->StopRecording();
-    if (!CanRender()) return;
-    // A cancelled rendering changed nothing: the dialog stays, with the user's points.
-    if (m_render.Apply(Source(), Title()) != CSceneRender::Result::Rendered) return;
-    m_bApplied = true;
-    QDialog::accept();
+    if (CanRender()) ApplyAndClose(Source(), Title());
 }
 
-void CUserSoundDlg::reject()
-{
-    if (m_render.IsRendering()) return;
-    QDialog::reject();
-}
-
-void CUserSoundDlg::done(int result)
-{
-    if (m_render.IsRendering()) return;
-    m_pSceneView->StopRecording();
-    m_render.StopPreview();
-    QDialog::done(result);
-}
-
-void CUserSoundDlg::closeEvent(QCloseEvent* event)
-{
-    if (m_render.IsRendering()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
+void CUserSoundDlg::OnClosing() { m_pSceneView->StopRecording(); }
 
 } // namespace velar

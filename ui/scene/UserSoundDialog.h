@@ -1,15 +1,9 @@
 #pragma once
-#include <QDialog>
-
-#include "audio/PlayNotify.h"
+#include "ui/scene/SceneDialog.h"
 #include "spatial/ListenerModel.h"
 #include "spatial/UserScene.h"
-#include "ui/scene/SceneRender.h"
 
-class QComboBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -19,7 +13,6 @@ namespace velar {
 class CHrirSetBox;
 class CPresetBox;
 class CPresetStore;
-class CSoundDoc;
 class CUserSceneView;
 
 /// "User Defined": places the selection anywhere in the four views of the user scene, or
@@ -29,7 +22,7 @@ class CUserSceneView;
 /// its way; OK renders into the sound itself (a mono sound's result stays in the preview
 /// sound, for the command to open as a new sound). Paths are kept as presets in
 /// "Usersound.ini"; a listener's own SOFA set may replace the built-in responses.
-class CUserSoundDlg : public QDialog, public IPlayNotify {
+class CUserSoundDlg : public CSceneDialog {
     Q_OBJECT
 public:
     static constexpr const char* kStatusFirst = "Position Your Sound Sources";
@@ -48,9 +41,6 @@ public:
     CPresetBox& Presets() const { return *m_pPresets; }
     CHrirSetBox& Responses() const { return *m_pHrir; }
     QTableWidget* PointList() const { return m_list; }
-    /// Whether OK rendered (the dialog then ends with Accepted).
-    bool Applied() const { return m_bApplied; }
-    bool IsRendering() const { return m_render.IsRendering(); }
 
     void OnPreview();
     void OnReset();
@@ -65,11 +55,9 @@ public:
     void OnPlayPosition(int bytePos, int dataBytes) override;
 
     void accept() override;
-    void reject() override;
-    void done(int result) override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void OnClosing() override;
 
 private:
     void BuildControls();
@@ -81,17 +69,14 @@ private:
     void SyncList();
     void OnRowChosen();
     void LoadPreset(const CPresetStore& store, const std::string& name);
-    void ShowIdle(const char* status);
     void ShowModelMessages();
     bool CanRender();
     SceneSource Source() const;
     std::string Title() const;
 
-    CSoundDoc& m_doc;
     CUserScene m_scene;
     CListenerModel m_model;
     CUserSceneView* m_pSceneView = nullptr;
-    CSceneRender m_render;
     CPresetBox* m_pPresets = nullptr;
     CHrirSetBox* m_pHrir = nullptr;
     QRadioButton* m_fixed = nullptr;
@@ -109,12 +94,7 @@ private:
     QPushButton* m_reset = nullptr;
     QPushButton* m_rotate = nullptr;
     QList<QWidget*> m_movingOnly;
-    QPushButton* m_preview = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QLabel* m_percent = nullptr;
     int m_nSelectedRow = 0;
-    bool m_bApplied = false;
 };
 
 } // namespace velar
