@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -18,6 +19,92 @@ namespace {
 constexpr uint32_t kFactsId = FourCC("velr");
 // The facts chunk is small; a larger one is no recovery file.
 constexpr uint32_t kFactsLimit = 1 << 16;
+// The original file's chunks, packed into one: an AIFF file's chunks must not be read as a
+// WAV file's, and the sizes they were kept for decide what a later save still writes.
+constexpr uint32_t kKeptId = FourCC("velk");
+constexpr char kKeptName[] = "velk";
+
+void PutBytes(std::vector<uint8_t>& out, const void* data, size_t bytes)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + bytes);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    uint8_t b[4];
+    WriteLE32(b, v);
+    PutBytes(out, b, 4);
+}
+
+// container length and text, frames (64 bits), rate, then id, place, size and body per chunk.
+std::vector<uint8_t> PackKept(const KeptChunks& kept)
+{
+    std::vector<uint8_t> out;
+    const std::string& container = kept.Container();
+    out.push_back(static_cast<uint8_t>(std::min<size_t>(container.size(), 255)));
+    PutBytes(out, container.data(), out.back());
+    const auto frames = static_cast<uint64_t>(kept.Frames());
+    PutU32(out, static_cast<uint32_t>(frames));
+    PutU32(out, static_cast<uint32_t>(frames >> 32));
+    PutU32(out, kept.Rate());
+    for (const KeptChunk& c : kept.Chunks()) {
+        std::string id = c.id;
+        id.resize(4, ' ');
+        PutBytes(out, id.data(), 4);
+        out.push_back(static_cast<uint8_t>(c.place));
+        PutU32(out, static_cast<uint32_t>(c.body.size()));
+        PutBytes(out, c.body.data(), c.body.size());
+    }
+    return out;
+}
+
+class Unpacker {
+public:
+    explicit Unpacker(const std::vector<uint8_t>& b) : m_b(b) {}
+    bool Take(size_t n) { return n <= m_b.size() - m_at; }
+    const uint8_t* At(size_t n)
+    {
+        const uint8_t* p = m_b.data() + m_at;
+        m_at += n;
+        return p;
+    }
+    bool U8(uint8_t& v) { return Take(1) && ((v = *At(1)), true); }
+    bool U32(uint32_t& v) { return Take(4) && ((v = ReadLE32(At(4))), true); }
+    bool Done() const { return m_at == m_b.size(); }
+
+private:
+    const std::vector<uint8_t>& m_b;
+    size_t m_at = 0;
+};
+
+bool UnpackKept(const std::vector<uint8_t>& packed, KeptChunks& kept)
+{
+    Unpacker in(packed);
+    uint8_t length = 0;
+    uint32_t low = 0, high = 0, rate = 0;
+    if (!in.U8(length) || !in.Take(length)) return false;
+    const auto* text = reinterpret_cast<const char*>(in.At(length));
+    const std::string container(text, length);
+    if (!in.U32(low) || !in.U32(high) || !in.U32(rate)) return false;
+    const uint64_t frames = (uint64_t{high} << 32) | low;
+    if (frames > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+    kept.Begin(container, static_cast<int64_t>(frames), rate);
+    while (!in.Done()) {
+        KeptChunk c;
+        uint8_t place = 0;
+        uint32_t size = 0;
+        if (!in.Take(4)) return false;
+        const auto* id = reinterpret_cast<const char*>(in.At(4));
+        c.id.assign(id, 4);
+        if (!in.U8(place) || place > static_cast<uint8_t>(ChunkPlace::AfterData) || !in.U32(size) || !in.Take(size)) return false;
+        c.place = static_cast<ChunkPlace>(place);
+        const uint8_t* body = in.At(size);
+        c.body.assign(body, body + size);
+        kept.Keep(std::move(c));
+    }
+    return true;
+}
 
 // Line breaks and backslashes in a value (a file name may hold anything) are escaped.
 std::string Escape(const std::string& value)
@@ -88,7 +175,10 @@ bool WriteHead(RiffWriter& riff, int64_t& riffStart, const WaveFormat& format, c
     if (fmt < 0 || !riff.Write(f, sizeof f) || !riff.Close(fmt)) return false;
     const std::string text = FactsText(facts);
     const int64_t velr = riff.Open(kFactsId);
-    return velr >= 0 && riff.Write(text.data(), text.size()) && riff.Close(velr);
+    if (velr < 0 || !riff.Write(text.data(), text.size()) || !riff.Close(velr)) return false;
+    if (facts.kept.Empty()) return true;
+    const std::vector<uint8_t> packed = PackKept(facts.kept);
+    return riff.WriteChunk(kKeptId, packed.data(), packed.size());
 }
 
 bool PutLE32(int fd, int64_t at, uint32_t value)
@@ -195,6 +285,18 @@ bool ReadRecoveryFacts(const std::string& file, RecoveryFacts& facts)
     std::string text(ok ? chunk.size : 0, '\0');
     ok = ok && riff.Read(text.data(), text.size()) && ParseFacts(text, facts);
     std::fclose(f);
+    return ok;
+}
+
+bool TakeRecoveryChunks(KeptChunks& kept)
+{
+    const KeptChunk* packed = nullptr;
+    for (const KeptChunk& c : kept.Chunks())
+        if (c.id == kKeptName) packed = &c;
+    KeptChunks original;
+    bool ok = true;
+    if (packed) ok = UnpackKept(packed->body, original);
+    kept = ok ? std::move(original) : KeptChunks{};
     return ok;
 }
 

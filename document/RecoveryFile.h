@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "wave/KeptChunks.h"
 #include "wave/MarkerList.h"
 #include "wave/WaveFormat.h"
 
@@ -21,6 +22,7 @@ struct RecoveryFacts {
     std::string annotation;  ///< the AU values a later AU save writes again
     uint32_t auMagic = 0;
     uint32_t auEncoding = 0;
+    KeptChunks kept;         ///< the chunks the sound brought from its file, for its next save
 };
 
 /// A recovery file is a plain WAV file (so any tool can open it) with one more chunk, "velr",
@@ -65,5 +67,10 @@ private:
 
 /// Reads the facts of a recovery file; false when it is no recovery file.
 bool ReadRecoveryFacts(const std::string& file, RecoveryFacts& facts);
+
+/// A recovery file read as a WAV file keeps its own chunks among the sound's: takes them out,
+/// and gives the sound back the chunks of its original file. False when they are damaged (the
+/// sound then keeps none).
+bool TakeRecoveryChunks(KeptChunks& kept);
 
 } // namespace velar

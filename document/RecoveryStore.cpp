@@ -233,6 +233,8 @@ bool CRecoveryStore::Restore(const RecoveredSound& sound, CSoundDoc& doc)
 {
     CDocSound& s = doc.Sound();
     if (!s.Load(sound.file)) return false;
+    // Damaged original chunks are let go: the samples and markers are what matter here.
+    TakeRecoveryChunks(s.Kept());
     const RecoveryFacts& facts = sound.facts;
     if (!facts.path.empty()) doc.SetPathName(facts.path);
     if (!facts.title.empty()) doc.SetTitle(facts.title);
@@ -414,7 +416,7 @@ void CRecoveryStore::PumpCopy(CSoundDoc& doc, Tracked& t, bool& pumped)
     t.size = s.GetDataSize();
     t.markers = s.Markers().Records();
     t.writer = std::make_shared<CRecoveryCopyWriter>();
-    RecoveryFacts facts{doc.GetTitle(), doc.GetPathName(), false, s.GetAnnotation(), s.GetAuMagic(), s.GetAuEncoding()};
+    RecoveryFacts facts{doc.GetTitle(), doc.GetPathName(), false, s.GetAnnotation(), s.GetAuMagic(), s.GetAuEncoding(), s.Kept()};
     m_worker->Post([w = t.writer, path = EntryPath(t.id), format = s.GetWaveFormat(), size = static_cast<uint32_t>(t.size), facts] {
         w->Begin(path, format, size, facts);
     });

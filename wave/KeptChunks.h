@@ -28,6 +28,8 @@ public:
     void Keep(KeptChunk chunk) { m_chunks.push_back(std::move(chunk)); }
 
     const std::string& Container() const { return m_container; }
+    int64_t Frames() const { return m_frames; }
+    uint32_t Rate() const { return m_rate; }
     const std::vector<KeptChunk>& Chunks() const { return m_chunks; }
     bool Empty() const { return m_chunks.empty(); }
 

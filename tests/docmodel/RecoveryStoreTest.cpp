@@ -9,6 +9,7 @@
 #include "audio/DeviceEvents.h"
 #include "audio/VirtualDeviceSystem.h"
 #include "document/EditScope.h"
+#include "document/RecoveryFile.h"
 #include "document/RecoveryStore.h"
 #include "document/SoundDoc.h"
 #include "tests/docmodel/DocFixtures.h"
@@ -43,6 +44,10 @@ protected:
         doc->Sound().SetAnnotation("from the field");
         doc->Sound().AddMarker(100, "chorus", 20);
         doc->Sound().AddMarker(frames - 1, "", 0);
+        // Chunks of an AIFF file it came from, which a WAV reader must not take for its own.
+        doc->Sound().Kept().Begin("AIFF", frames + 7, 44100);
+        doc->Sound().Kept().Keep({"NAME", {'t', 'a', 'k', 'e'}, ChunkPlace::BeforeFormat});
+        doc->Sound().Kept().Keep({"APPL", {0, 1, 2}, ChunkPlace::AfterData});
         return doc;
     }
     /// Pumps until the store has nothing left to do.
@@ -93,6 +98,9 @@ TEST_F(RecoveryStoreTest, AModifiedDocumentComesBackAfterACrashAsItWas)
     CSoundDoc back;
     ASSERT_TRUE(store->Restore(left[0], back));
     EXPECT_EQ(SoundDifference(doc->Sound(), back.Sound()), "");
+    EXPECT_EQ(back.Sound().Kept().Container(), "AIFF");
+    EXPECT_EQ(back.Sound().Kept().Frames(), 5007);
+    EXPECT_EQ(back.Sound().Kept().Rate(), 44100u);
     EXPECT_EQ(back.GetTitle(), "take 3 (edited)");
     EXPECT_EQ(back.GetPathName(), "/music/take 3.au");
     EXPECT_EQ(back.Sound().GetPathName(), "/music/take 3.au");
@@ -226,6 +234,35 @@ TEST_F(RecoveryStoreTest, AFinishedRecordingStaysUntilTheDocumentsCopyHoldsIt)
     Settle({&doc});
     ASSERT_EQ(SessionFiles().size(), 1u);
     EXPECT_EQ(SessionFiles()[0].rfind("sound-", 0), 0u);
+}
+
+// A copy whose packed original chunks are cut short (a disk that filled, a bad sector) still
+// gives back its samples, without the chunks and without its own chunks among the sound's.
+TEST_F(RecoveryStoreTest, DamagedOriginalChunksAreLetGoAndTheSoundStillComesBack)
+{
+    auto doc = EditedDocument(2000);
+    Settle({doc.get()});
+    const std::string file = store->SessionFolder() + "/" + SessionFiles().at(0);
+    CDocSound raw;
+    ASSERT_TRUE(raw.Load(file));
+    const KeptChunk* packed = nullptr;
+    for (const KeptChunk& c : raw.Kept().Chunks())
+        if (c.id == "velk") packed = &c;
+    ASSERT_NE(packed, nullptr);
+    for (size_t cut : {size_t{0}, size_t{3}, packed->body.size() - 1}) {
+        KeptChunks kept;
+        kept.Begin("WAV", 2000, 22050);
+        for (KeptChunk c : raw.Kept().Chunks()) {
+            if (c.id == "velk") c.body.resize(cut);
+            kept.Keep(std::move(c));
+        }
+        EXPECT_FALSE(TakeRecoveryChunks(kept)) << "cut at " << cut;
+        EXPECT_TRUE(kept.Empty()) << "cut at " << cut;
+    }
+    KeptChunks whole = raw.Kept();
+    EXPECT_TRUE(TakeRecoveryChunks(whole));
+    ASSERT_EQ(whole.Chunks().size(), 2u);
+    EXPECT_EQ(whole.Chunks()[0].id, "NAME");
 }
 
 } // namespace
