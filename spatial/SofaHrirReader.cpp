@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <sys/stat.h>
 
+#include "base/ApartCall.h"
 #include "base/TextFormat.h"
 
 namespace velar {
@@ -183,6 +186,104 @@ SofaReadResult Convert(MYSOFA_HRTF* hrtf, int err, int rate, const std::string& 
     return {};
 }
 
+// What the child hands back: the problem, the message, and the table on success.
+void Put(std::vector<uint8_t>& out, const void* data, size_t bytes)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + bytes);
+}
+
+template <typename T>
+void PutValue(std::vector<uint8_t>& out, T value)
+{
+    Put(out, &value, sizeof value);
+}
+
+std::vector<uint8_t> Pack(const SofaReadResult& result, const HrirRingTable& table)
+{
+    std::vector<uint8_t> out;
+    PutValue(out, static_cast<int32_t>(result.problem));
+    PutValue(out, static_cast<uint64_t>(result.message.size()));
+    Put(out, result.message.data(), result.message.size());
+    if (!result) return out;
+    PutValue(out, static_cast<int32_t>(table.sampleRate));
+    PutValue(out, static_cast<uint64_t>(table.measured.size()));
+    Put(out, table.values.data(), table.values.size() * sizeof(double));
+    Put(out, table.entryDirections.data(), table.entryDirections.size() * sizeof(double));
+    for (const MeasuredDirection& m : table.measured) {
+        PutValue(out, m.elevation);
+        PutValue(out, m.azimuth);
+    }
+    return out;
+}
+
+class Unpack {
+public:
+    explicit Unpack(const std::vector<uint8_t>& b) : m_b(b) {}
+    bool Get(void* to, size_t bytes)
+    {
+        if (bytes > m_b.size() - m_at) return false;
+        std::memcpy(to, m_b.data() + m_at, bytes);
+        m_at += bytes;
+        return true;
+    }
+    template <typename T>
+    bool Value(T& v) { return Get(&v, sizeof v); }
+    size_t Left() const { return m_b.size() - m_at; }
+
+private:
+    const std::vector<uint8_t>& m_b;
+    size_t m_at = 0;
+};
+
+bool Unpacked(const std::vector<uint8_t>& bytes, SofaReadResult& result, HrirRingTable& table)
+{
+    Unpack in(bytes);
+    int32_t problem = 0, rate = 0;
+    uint64_t length = 0, measured = 0;
+    if (!in.Value(problem) || problem < 0 || problem > static_cast<int32_t>(SofaProblem::Unusable) || !in.Value(length) || length > in.Left())
+        return false;
+    result.problem = static_cast<SofaProblem>(problem);
+    result.message.resize(length);
+    if (!in.Get(result.message.data(), length)) return false;
+    if (!result) return true;
+    if (!in.Value(rate) || !in.Value(measured) || measured > in.Left() / (2 * sizeof(double))) return false;
+    table.sampleRate = rate;
+    table.values.resize(static_cast<size_t>(kHrirEntries) * kHrirTaps);
+    table.entryDirections.resize(static_cast<size_t>(kHrirEntries) * 2);
+    table.measured.resize(measured);
+    bool ok = in.Get(table.values.data(), table.values.size() * sizeof(double)) &&
+              in.Get(table.entryDirections.data(), table.entryDirections.size() * sizeof(double));
+    for (MeasuredDirection& m : table.measured) ok = ok && in.Value(m.elevation) && in.Value(m.azimuth);
+    return ok && in.Left() == 0;
+}
+
+// libmysofa reads past its buffers on some broken files and crashes, or loops for good (a
+// fuzzer finds such files in seconds): it reads in a child process with a deadline far beyond
+// what the largest sets take, so a bad set costs a message, never the program or unsaved sounds.
+constexpr std::chrono::seconds kReadDeadline{20};
+constexpr size_t kAnswerLimit = size_t{1} << 30;
+
+SofaReadResult ReadApart(const std::function<MYSOFA_HRTF*(int&)>& load, int rate, const std::string& name, HrirRingTable& table)
+{
+    std::vector<uint8_t> answer;
+    std::string why;
+    const auto work = [&] {
+        int err = 0;
+        HrirRingTable made;
+        MYSOFA_HRTF* hrtf = load(err);
+        const SofaReadResult result = Convert(hrtf, err, rate, name, made);
+        return Pack(result, made);
+    };
+    SofaReadResult result;
+    HrirRingTable made;
+    if (!CallApart(work, kReadDeadline, kAnswerLimit, answer, why))
+        return Refuse(SofaProblem::Unusable, name + " could not be read: the SOFA library failed on it (" + why + ").");
+    if (!Unpacked(answer, result, made)) return Refuse(SofaProblem::Unusable, name + " could not be read: the answer of its reading was damaged.");
+    if (result) table = std::move(made);
+    return result;
+}
+
 } // namespace
 
 SofaReadResult ReadSofaRingTable(const std::string& path, int rate, HrirRingTable& table)
@@ -194,22 +295,13 @@ SofaReadResult ReadSofaRingTable(const std::string& path, int rate, HrirRingTabl
         std::fclose(f);
     else
         return Refuse(SofaProblem::Unreadable, path + " cannot be read: " + std::strerror(errno) + ".");
-    int err = 0;
-    HrirRingTable made;
-    MYSOFA_HRTF* hrtf = mysofa_load(path.c_str(), &err);
-    SofaReadResult result = Convert(hrtf, err, rate, path, made);
-    if (result) table = std::move(made);
-    return result;
+    return ReadApart([&](int& err) { return mysofa_load(path.c_str(), &err); }, rate, path, table);
 }
 
 SofaReadResult ReadSofaRingTable(const void* bytes, size_t size, int rate, const std::string& name, HrirRingTable& table)
 {
-    int err = 0;
-    HrirRingTable made;
-    MYSOFA_HRTF* hrtf = size > 0 ? mysofa_load_data(static_cast<const char*>(bytes), size, &err) : nullptr;
-    SofaReadResult result = Convert(hrtf, err, rate, name, made);
-    if (result) table = std::move(made);
-    return result;
+    return ReadApart([&](int& err) { return size > 0 ? mysofa_load_data(static_cast<const char*>(bytes), size, &err) : nullptr; }, rate,
+                     name, table);
 }
 
 } // namespace velar

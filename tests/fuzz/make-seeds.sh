@@ -4,10 +4,10 @@
 #   make-seeds.sh DIR   fills DIR/<harness>/ (one folder per harness)
 set -euo pipefail
 out=${1:?usage: make-seeds.sh DIR}
-for tool in sox python3; do
+for tool in sox python3 ncgen; do
   command -v "$tool" >/dev/null || { echo "make-seeds.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
-mkdir -p "$out"/{wav_read,aiff_read,au_read,sound_roundtrip,ini,clipboard_image}
+mkdir -p "$out"/{wav_read,aiff_read,au_read,sound_roundtrip,ini,clipboard_image,sofa}
 
 # sox: a short tone in every layout each format holds.
 for c in 1 2; do
@@ -19,6 +19,17 @@ for c in 1 2; do
   sox -n -r 8000 -c $c -e u-law "$out/au_read/sox-$c-ulaw.au" synth 0.01 sine 440 2>/dev/null
   sox -n -r 8000 -c $c -e a-law "$out/au_read/sox-$c-alaw.au" synth 0.01 sine 440 2>/dev/null
 done
+# The encodings that are converted into 16 bits on the way in.
+for e in "-b 24" "-b 32" "-e float -b 32" "-e float -b 64" "-e u-law" "-e a-law"; do
+  tag=$(echo "$e" | tr -d ' -')
+  sox -n -r 8000 -c 2 $e "$out/wav_read/sox-$tag.wav" synth 0.004 sine 440 2>/dev/null
+  sox -n -r 8000 -c 2 $e "$out/au_read/sox-$tag.au" synth 0.004 sine 440 2>/dev/null
+  sox -n -r 8000 -c 1 $e -t aifc "$out/aiff_read/sox-$tag.aifc" synth 0.004 sine 440 2>/dev/null
+done
+sox -n -r 8000 -c 1 -b 24 "$out/aiff_read/sox-24.aiff" synth 0.004 sine 440 2>/dev/null
+sox -n -r 8000 -c 2 -b 16 -L -t aifc "$out/aiff_read/sox-sowt.aifc" synth 0.004 sine 440 2>/dev/null
+# More than two channels or bits sox writes only in WAVE_FORMAT_EXTENSIBLE.
+sox -n -r 8000 -c 4 -b 16 "$out/wav_read/sox-4ch.wav" synth 0.004 sine 440 2>/dev/null
 sox -n -r 8000 -c 1 -b 16 "$out/au_read/sox-annotated.au" synth 0.005 sine 300 2>/dev/null
 sox -n -r 22050 -c 2 -b 16 -L "$out/wav_read/sox-comment.wav" synth 0.005 sine 300 2>/dev/null
 
@@ -80,3 +91,47 @@ ini crlf '\x03Ok\x01K\x00[A]\r\nk=v\r\n[B]\r\nx = "quoted" \r\n'
 ini bom '\x01A\x02kk\x03abc\xef\xbb\xbf[A]\nkk=1\n; comment\n[A]\nkk=2\n'
 ini korean '\x06\xec\x84\xa0\xed\x83\x9d\x01K\x011[\xec\x84\xa0\xed\x83\x9d]\nK=+2147483648\nL=-99999999999\n'
 ini ragged '\x01S\x01K\x00 [ S ] \n  K  =  1  \nno equals\n[unclosed\n=empty name\nlast=noeol'
+
+# Sets of responses as the tools that measure them write them: netCDF-4 made by ncgen from a
+# CDL text. A usable set, one whose sources are given in metres, one of another rate and one
+# of a single direction.
+python3 - "$out/sofa" <<'PY'
+import sys
+out = sys.argv[1]
+def cdl(directions, rate=48000, taps=16, kind='spherical', convention='SimpleFreeFieldHRIR', receivers=2):
+    m = len(directions)
+    ir = ', '.join('0.5' if t == 2 + i + e else '0' for i in range(m) for e in range(receivers) for t in range(taps))
+    src = ', '.join(f'{a}, {b}, {c}' for a, b, c in directions)
+    rec = ', '.join(f'0, {0.09 if r == 0 else -0.09}, 0' for r in range(receivers))
+    units = 'degree, degree, metre' if kind == 'spherical' else 'metre'
+    return f"""netcdf sofa {{
+dimensions: I = 1 ; C = 3 ; R = {receivers} ; E = 1 ; N = {taps} ; M = {m} ;
+variables:
+  double ListenerPosition(I, C) ; ListenerPosition:Type = "cartesian" ; ListenerPosition:Units = "metre" ;
+  double ReceiverPosition(R, C, I) ; ReceiverPosition:Type = "cartesian" ; ReceiverPosition:Units = "metre" ;
+  double SourcePosition(M, C) ; SourcePosition:Type = "{kind}" ; SourcePosition:Units = "{units}" ;
+  double EmitterPosition(E, C, I) ; EmitterPosition:Type = "cartesian" ; EmitterPosition:Units = "metre" ;
+  double ListenerUp(I, C) ; double ListenerView(I, C) ; ListenerView:Type = "cartesian" ; ListenerView:Units = "metre" ;
+  double Data.IR(M, R, N) ; double Data.SamplingRate(I) ; Data.SamplingRate:Units = "hertz" ; double Data.Delay(I, R) ;
+  :Conventions = "SOFA" ; :Version = "1.0" ; :SOFAConventions = "{convention}" ; :SOFAConventionsVersion = "1.0" ;
+  :APIName = "seed" ; :APIVersion = "1" ; :AuthorContact = "" ; :Organization = "" ; :License = "" ; :DataType = "FIR" ;
+  :RoomType = "free field" ; :Title = "" ; :DateCreated = "" ; :DateModified = "" ;
+data:
+  ListenerPosition = 0, 0, 0 ; ReceiverPosition = {rec} ; SourcePosition = {src} ; EmitterPosition = 0, 0, 0 ;
+  ListenerUp = 0, 0, 1 ; ListenerView = 1, 0, 0 ; Data.IR = {ir} ; Data.SamplingRate = {rate} ;
+  Data.Delay = {', '.join('0' for _ in range(receivers))} ;
+}}
+"""
+ring = [(a, 0, 1.2) for a in range(0, 360, 45)] + [(0, 90, 1.2), (0, -60, 1.2)]
+sets = {
+    'ring': cdl(ring),
+    'metres': cdl([(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)], kind='cartesian'),
+    'rate-22050': cdl(ring[:6], rate=22050, taps=8),
+    'one-direction': cdl([(30, 10, 1)]),
+}
+for name, text in sets.items():
+    open(f'{out}/{name}.cdl', 'w').write(text)
+PY
+for c in "$out"/sofa/*.cdl; do
+  ncgen -k nc4 -o "${c%.cdl}.sofa" "$c" && rm "$c"
+done

@@ -18,6 +18,8 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 [ -e "${harnesses[0]:-}" ] || [ -x "$build/bin/fuzz_${harnesses[0]:-none}" ] || { echo "run.sh: no harnesses in $build/bin" >&2; exit 1; }
 bash "$here/make-seeds.sh" "$work/seeds" || exit 1
+# Leaks count as findings, except those of system libraries named there.
+export LSAN_OPTIONS="suppressions=$here/../sanitizers/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Allocations far beyond what an input can hold are findings: inputs stay under 64 KiB, and a
 # reader may take at most a few times a file's size for what a file cut short lacks.
@@ -27,7 +29,10 @@ run_one() {
   mkdir -p "$corpus" "$findings"
   local dirs=("$corpus" "$work/seeds/$name")
   for kept in seeds findings; do [ -d "$here/$kept/$name" ] && dirs+=("$here/$kept/$name"); done
-  "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=10 \
+  # A SOFA set that hangs libmysofa is given up after 20 s by the reader itself.
+  local timeout=10
+  [ "$name" = sofa ] && timeout=30
+  VELAR_FUZZ_FINDINGS="$findings" "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=$timeout \
     -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" >"$work/$name.log" 2>&1
   echo $? >"$work/$name.rc"
 }
