@@ -73,38 +73,6 @@ void Child::Stop()
     Wait();
 }
 
-ToneStats Analyze(const CWaveBuffer& s, int channel)
-{
-    ToneStats st;
-    const int frames = s.GetFrameCount();
-    const int threshold = s.GetBitsPerSample() == 8 ? 13 : 3277;
-    int first = -1, last = -1;
-    for (int f = 0; f < frames; ++f)
-        if (std::abs(s.GetSample(channel, f)) > threshold) {
-            if (first < 0) first = f;
-            last = f;
-        }
-    if (first < 0) return st;
-    const int rate = s.GetRate();
-    st.seconds = static_cast<double>(last - first) / rate;
-    const int from = first + rate / 10, to = std::min(last - rate / 10, from + rate / 2);
-    if (to <= from) return st;
-    double firstCross = -1, lastCross = -1;
-    int crossings = 0;
-    for (int f = from; f < to; ++f) {
-        st.peak = std::max(st.peak, std::abs(s.GetSample(channel, f)));
-        const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
-        if (a < 0 && b >= 0) {
-            const double at = f + static_cast<double>(-a) / (b - a);
-            if (firstCross < 0) firstCross = at;
-            lastCross = at;
-            ++crossings;
-        }
-    }
-    if (crossings > 1) st.frequency = (crossings - 1) * rate / (lastCross - firstCross);
-    return st;
-}
-
 void MakeTone(CWaveBuffer& s, int channels, int bits, int rate, double seconds, double frequency, double level, double lead)
 {
     const int silent = static_cast<int>(lead * rate);
@@ -120,10 +88,5 @@ void MakeTone(CWaveBuffer& s, int channels, int bits, int rate, double seconds, 
 }
 
 double Db(int peak, int reference) { return 20.0 * std::log10(static_cast<double>(peak) / reference); }
-
-void Report(const char* what, const ToneStats& st)
-{
-    std::printf("[ measured ] %s: %.2f Hz, peak %.2f dBFS, %.4f s\n", what, st.frequency, Db(std::max(st.peak, 1), 32768), st.seconds);
-}
 
 } // namespace velar::test

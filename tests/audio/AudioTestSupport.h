@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ToneMeasure.h"
+
 namespace velar {
 class CWaveBuffer;
 }
@@ -34,20 +36,10 @@ private:
     pid_t m_pid = -1;
 };
 
-struct ToneStats {
-    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
-    double frequency = 0; ///< Hz, by zero crossings over the steady middle
-    int peak = 0;         ///< largest |sample| over the steady middle
-};
-
-ToneStats Analyze(const CWaveBuffer& s, int channel = 0);
-
 /// A sine tone with 10 ms fades, at level × full scale, after lead seconds of silence.
 void MakeTone(CWaveBuffer& s, int channels, int bits, int rate, double seconds, double frequency, double level, double lead = 0);
 
 double Db(int peak, int reference);
 
-/// Writes what was measured into the test log, for whoever listens back.
-void Report(const char* what, const ToneStats& st);
 
 } // namespace velar::test

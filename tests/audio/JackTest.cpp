@@ -132,8 +132,8 @@ TEST_P(JackPeriodTest, PlaybackSoundsAtItsPitchLevelAndLength)
     CWaveBuffer sound;
     ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
     for (int c = 0; c < 2; ++c) {
-        const ToneStats st = Analyze(sound, c);
-        Report(("JACK period " + std::to_string(GetParam())).c_str(), st);
+        const ToneStats st = MeasureTone(sound, c);
+        PrintTone(("JACK period " + std::to_string(GetParam())).c_str(), st);
         EXPECT_NEAR(st.frequency, 440.0, 1.0) << "channel " << c;
         EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3) << "channel " << c;
         // Above a tenth of full scale the 10 ms fades leave 0.996 s of the 1 s tone.

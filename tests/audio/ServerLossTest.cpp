@@ -105,7 +105,7 @@ TEST_P(ServerLossTest, TheToolFailsWithAMessageAndKeepsOnlyWhatCameBefore)
     EXPECT_GT(kept.GetFrameCount(), 44100 / 2);
     EXPECT_LT(kept.GetFrameCount(), 44100 * 7) << "the file holds more than the server delivered";
     EXPECT_EQ(RepeatedBlocks(kept), 0) << "the file holds blocks the device never delivered";
-    EXPECT_NEAR(Analyze(kept).frequency, 440.0, 1.0);
+    EXPECT_NEAR(MeasureTone(kept).frequency, 440.0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, ServerLossTest,

@@ -2,6 +2,8 @@
 // "test", started by scripts/with-pulseaudio.sh for these tests. What is played into the sink
 // is recorded back from its monitor and checked for the tone that went in.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,8 +45,36 @@ bool RunLoop(CDeviceEventLoop& loop, const std::function<bool()>& done, int limi
     return true;
 }
 
+// The monitor always carries the keep-alive stream's silence, so a recorder on it takes in
+// sound at the rate of the clock once it is attached. Waiting on what it took in, rather than
+// for a fixed time, holds however late a loaded machine starts it or hands it its buffers.
+int64_t FileBytes(const std::string& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<int64_t>(size);
+}
+
 class SoundServerTest : public ::testing::Test {
 protected:
+    /// Until parecord's file holds sound: it is attached. bytesPerSecond of its format.
+    void WaitUntilCapturing(const std::string& file, int bytesPerSecond)
+    {
+        ASSERT_TRUE(RunLoop(loop, [&] { return FileBytes(file) > 44 + bytesPerSecond / 20; }, 10000)) << "parecord never attached";
+    }
+    /// Until parecord's file holds seconds more than now: whatever was played before is in it.
+    void WaitForMore(const std::string& file, int bytesPerSecond, double seconds)
+    {
+        const int64_t until = FileBytes(file) + static_cast<int64_t>(seconds * bytesPerSecond);
+        ASSERT_TRUE(RunLoop(loop, [&] { return FileBytes(file) >= until; }, 10000)) << "parecord stopped taking in sound";
+    }
+    /// The same for a deck that records.
+    void WaitUntilRecorded(const CWaveDeck& deck, double seconds)
+    {
+        const int until = deck.GetRecordedFrames() + static_cast<int>(seconds * deck.GetRate());
+        ASSERT_TRUE(RunLoop(loop, [&] { return deck.GetRecordedFrames() >= until; }, 10000)) << "the recording stopped taking in sound";
+    }
+
     void SetUp() override
     {
         REQUIRE_SOUND_SERVER();
@@ -87,16 +117,15 @@ TEST_P(PlaybackTest, TheMonitorHearsTheToneWePlay)
     const std::string out = dir / "monitor.wav";
     Child recorder({"parecord", "--device=test.monitor", "--file-format=wav", "--rate=44100", "--channels=2", "--format=s16le", out});
     ASSERT_TRUE(recorder.Started());
-    // parecord needs a moment to attach to the monitor.
-    RunLoop(loop, [] { return false; }, 300);
+    WaitUntilCapturing(out, 44100 * 4);
     PlayToEnd(deck);
-    RunLoop(loop, [] { return false; }, 300);
+    WaitForMore(out, 44100 * 4, 0.3);
     recorder.Stop();
 
     CWaveBuffer heard;
     ASSERT_TRUE(heard.Load(out)) << heard.GetError();
-    const ToneStats st = Analyze(heard);
-    Report(GetParam().name, st);
+    const ToneStats st = MeasureTone(heard);
+    PrintTone(GetParam().name, st);
     EXPECT_NEAR(st.frequency, 440.0, 1.0);
     EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3);
     // Above a tenth of full scale the 10 ms fades leave 0.996 s of the 1 s tone.
@@ -124,15 +153,15 @@ TEST_P(RecordingTest, OurRecorderCapturesWhatPaplayPlays)
     // −1 is the server's default source, which the daemon's script set to the monitor.
     deck.SetRecordDevice(-1);
     ASSERT_TRUE(deck.StartRecording()) << deck.GetError();
-    RunLoop(loop, [] { return false; }, 200);
+    WaitUntilRecorded(deck, 0.05);
     Child player({"paplay", file});
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(RunLoop(loop, [&] { return !player.Running(); }, 10000));
-    RunLoop(loop, [] { return false; }, 300);
+    WaitUntilRecorded(deck, 0.3);
     ASSERT_TRUE(deck.StopRecording());
 
-    const ToneStats st = Analyze(deck);
-    Report(GetParam().name, st);
+    const ToneStats st = MeasureTone(deck);
+    PrintTone(GetParam().name, st);
     EXPECT_NEAR(st.frequency, 1000.0, 2.0);
     EXPECT_NEAR(Db(st.peak, 32768), -12.04, 0.3);
     EXPECT_GT(st.seconds, 0.785); // 0.792 s of the 0.8 s tone lie above a tenth of full scale
@@ -153,12 +182,13 @@ TEST_F(SoundServerTest, WhatTheEditorPlaysItRecordsBack)
     recorder.SetRecordDevice(MonitorNumber(system, "test.monitor"));
     ASSERT_GE(recorder.GetRecordDevice(), 0);
     ASSERT_TRUE(recorder.StartRecording());
+    WaitUntilRecorded(recorder, 0.05);
     PlayToEnd(player);
-    RunLoop(loop, [] { return false; }, 300);
+    WaitUntilRecorded(recorder, 0.3);
     ASSERT_TRUE(recorder.StopRecording());
     for (int c = 0; c < 2; ++c) {
-        const ToneStats st = Analyze(recorder, c);
-        Report(c ? "right" : "left", st);
+        const ToneStats st = MeasureTone(recorder, c);
+        PrintTone(c ? "right" : "left", st);
         EXPECT_NEAR(st.frequency, 330.0, 1.0) << "channel " << c;
         EXPECT_NEAR(Db(st.peak, 32768), 20 * std::log10(0.7), 0.3) << "channel " << c;
         EXPECT_GT(st.seconds, 1.19) << "channel " << c;
@@ -176,11 +206,12 @@ TEST_F(SoundServerTest, EightBitSoundsPlayAtTheirLevel)
     ASSERT_TRUE(recorder.Create(1, 16, 22050, 0));
     recorder.SetRecordDevice(-1);
     ASSERT_TRUE(recorder.StartRecording());
+    WaitUntilRecorded(recorder, 0.05);
     PlayToEnd(player);
-    RunLoop(loop, [] { return false; }, 300);
+    WaitUntilRecorded(recorder, 0.3);
     ASSERT_TRUE(recorder.StopRecording());
-    const ToneStats st = Analyze(recorder);
-    Report("8-bit", st);
+    const ToneStats st = MeasureTone(recorder);
+    PrintTone("8-bit", st);
     EXPECT_NEAR(st.frequency, 500.0, 1.5);
     EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3);
 }
@@ -284,15 +315,15 @@ TEST_F(SoundServerTest, VelarPlayLoopsTheRangeTheGivenNumberOfTimes)
     ASSERT_TRUE(tone.Save(file));
     const std::string out = dir / "loops.wav";
     Child recorder({"parecord", "--device=test.monitor", "--file-format=wav", "--rate=44100", "--channels=1", out});
-    RunLoop(loop, [] { return false; }, 300);
+    WaitUntilCapturing(out, 44100 * 2);
     const ToolResult r = test::Run(Quote(VelarTool()) + " play --loop 3 " + Quote(file));
-    RunLoop(loop, [] { return false; }, 300);
+    WaitForMore(out, 44100 * 2, 0.3);
     recorder.Stop();
     EXPECT_EQ(r.exitCode, 0) << r.output;
     CWaveBuffer heard;
     ASSERT_TRUE(heard.Load(out));
     // Three passes of 0.2 s, give or take a buffer of 1024 frames.
-    EXPECT_NEAR(Analyze(heard).seconds, 0.6, 0.03);
+    EXPECT_NEAR(MeasureTone(heard).seconds, 0.6, 0.03);
 }
 
 TEST_F(SoundServerTest, VelarRecordWritesTheAskedLength)

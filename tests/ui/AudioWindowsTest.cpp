@@ -60,6 +60,12 @@ protected:
         }
         return true;
     }
+    /// Until a recording took in seconds more than now (the monitor always carries sound).
+    static bool WaitUntilRecorded(const CWaveDeck& deck, double seconds)
+    {
+        const int until = deck.GetRecordedFrames() + static_cast<int>(seconds * deck.GetRate());
+        return RunUntil([&] { return deck.GetRecordedFrames() >= until; }, 10000);
+    }
     /// Answers the Record dialog: a new window of the format, no wait.
     void AnswerRecord(int rate, int channels)
     {
@@ -101,7 +107,7 @@ TEST_P(AudioWindowsTest, PlaybackFromTheWindowSoundsInTheSinkAtItsPitchAndLevel)
     const std::string heard = files / "heard.wav";
     MonitorRecorder recorder(heard);
     ASSERT_TRUE(recorder.Running());
-    Run(300);
+    ASSERT_TRUE(recorder.WaitUntilCapturing()) << "parecord records nothing";
 
     Command(ID_REMOCON_PLAY);
     ASSERT_TRUE(doc->Sound().IsPlaying()) << doc->Sound().GetError();
@@ -113,13 +119,13 @@ TEST_P(AudioWindowsTest, PlaybackFromTheWindowSoundsInTheSinkAtItsPitchAndLevel)
     EXPECT_TRUE(Child()->MessageText().startsWith("(Stopped) "));
     // The meter saw the tone's peak, half of full scale.
     EXPECT_NEAR(Dbfs(highest), -6.02, 0.2);
-    Run(300);
+    ASSERT_TRUE(recorder.WaitForMore(0.3));
     recorder.Stop();
 
     CWaveBuffer sound;
     ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
-    const Tone t = Measure(sound);
-    Say(GetParam().name, t);
+    const ToneStats t = MeasureTone(sound);
+    PrintTone(GetParam().name, t);
     EXPECT_NEAR(t.frequency, 440.0, 1.0);
     EXPECT_NEAR(Dbfs(t.peak), -6.02, 0.3);
     EXPECT_NEAR(t.seconds, 0.996, 0.01);
@@ -135,22 +141,22 @@ TEST_P(AudioWindowsTest, ARecordingWindowCapturesWhatPaplayPlays)
     ASSERT_EQ(App().Documents().Count(), 1);
     CSoundDoc* doc = App().Documents().At(0);
     ASSERT_TRUE(doc->Sound().IsRecording()) << doc->Sound().GetError();
-    Run(200);
+    ASSERT_TRUE(WaitUntilRecorded(doc->Sound(), 0.05));
     QProcess player;
     player.start(QStringLiteral("paplay"), {QString::fromStdString(tone)});
     ASSERT_TRUE(player.waitForStarted(5000));
     bool ended = false;
     const int highest = WatchMeter([&] { return player.state() == QProcess::NotRunning; }, 10000, &ended);
     ASSERT_TRUE(ended);
-    Run(300);
+    ASSERT_TRUE(WaitUntilRecorded(doc->Sound(), 0.3));
     EXPECT_TRUE(Child()->MessageText().startsWith("(Recording) ")) << Child()->MessageText().toStdString();
     Command(ID_REMOCON_STOP);
     ASSERT_FALSE(doc->Sound().IsRecording());
     EXPECT_EQ(doc->GetTitle(), "Recorder_1");
     EXPECT_NEAR(Dbfs(highest), -12.04, 0.3);
 
-    const Tone t = Measure(doc->Sound());
-    Say(GetParam().name, t);
+    const ToneStats t = MeasureTone(doc->Sound());
+    PrintTone(GetParam().name, t);
     EXPECT_NEAR(t.frequency, 1000.0, 2.0);
     EXPECT_NEAR(Dbfs(t.peak), -12.04, 0.3);
     EXPECT_NEAR(t.seconds, 0.792, 0.01);
@@ -170,19 +176,19 @@ TEST_P(AudioWindowsTest, WhatOneWindowPlaysAnotherRecordsBack)
     ASSERT_TRUE(recorder->Sound().IsRecording());
 
     Frame().MdiArea()->setActiveSubWindow(App().FrameOf(player));
-    Run(200);
+    ASSERT_TRUE(WaitUntilRecorded(recorder->Sound(), 0.05));
     Command(ID_REMOCON_PLAY);
     // Playing elsewhere does not end the recording.
     EXPECT_TRUE(recorder->Sound().IsRecording());
     ASSERT_TRUE(RunUntil([&] { return player->Sound().IsStopped(); }, 10000));
-    Run(300);
+    ASSERT_TRUE(WaitUntilRecorded(recorder->Sound(), 0.3));
     Frame().MdiArea()->setActiveSubWindow(App().FrameOf(recorder));
     Settle();
     Command(ID_REMOCON_STOP);
     ASSERT_FALSE(recorder->Sound().IsRecording());
     for (int c = 0; c < 2; ++c) {
-        const Tone t = Measure(recorder->Sound(), c);
-        Say(c ? "recorded back, right" : "recorded back, left", t);
+        const ToneStats t = MeasureTone(recorder->Sound(), c);
+        PrintTone(c ? "recorded back, right" : "recorded back, left", t);
         EXPECT_NEAR(t.frequency, 330.0, 1.0);
         EXPECT_NEAR(Dbfs(t.peak), 20 * std::log10(0.7), 0.3);
         EXPECT_NEAR(t.seconds, 1.196, 0.01);
@@ -194,7 +200,7 @@ TEST_P(AudioWindowsTest, TheLogoSoundPlaysAtStartUp)
     const std::string heard = files / "logo.wav";
     MonitorRecorder recorder(heard);
     ASSERT_TRUE(recorder.Running());
-    Run(300);
+    ASSERT_TRUE(recorder.WaitUntilCapturing()) << "parecord records nothing";
     m_app = std::make_unique<CSoundApp>();
     StartOptions options;
     options.showLogo = true;
@@ -204,8 +210,8 @@ TEST_P(AudioWindowsTest, TheLogoSoundPlaysAtStartUp)
     recorder.Stop();
     CWaveBuffer sound;
     ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
-    const Tone t = Measure(sound);
-    Say("logo", t);
+    const ToneStats t = MeasureTone(sound);
+    PrintTone("logo", t);
     // logo.wav peaks at 15111 of 32768 (-6.7 dBFS).
     EXPECT_NEAR(Dbfs(t.peak), -6.7, 0.5);
     EXPECT_GT(t.seconds, 0.3);

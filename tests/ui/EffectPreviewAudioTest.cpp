@@ -82,7 +82,7 @@ TEST_F(EffectPreviewAudioTest, ASliderMoveIsHeardAtTheNewLevelWhileThePreviewPla
     });
     Command(ID_EFFECT_VOLUME);
     EXPECT_TRUE(doc.Sound().IsStopped()) << "closing the dialog ends the preview";
-    QTest::qWait(300);
+    ASSERT_TRUE(recorder.WaitForMore(0.3));
     recorder.Stop();
 
     CWaveBuffer sound;

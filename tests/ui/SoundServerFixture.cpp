@@ -14,43 +14,7 @@
 
 namespace velar::test {
 
-Tone Measure(const CWaveBuffer& s, int channel)
-{
-    Tone t;
-    const int frames = s.GetFrameCount(), rate = s.GetRate();
-    const int tenth = s.GetBitsPerSample() == 8 ? 13 : 3277;
-    int first = -1, last = -1;
-    for (int f = 0; f < frames; ++f)
-        if (std::abs(s.GetSample(channel, f)) > tenth) {
-            if (first < 0) first = f;
-            last = f;
-        }
-    if (first < 0) return t;
-    t.seconds = double(last - first) / rate;
-    // Leave out the first and last 50 ms, where a stream may start or end mid-buffer.
-    const int from = first + rate / 20, to = last - rate / 20;
-    double firstRise = -1, lastRise = -1;
-    int rises = 0;
-    for (int f = from; f < to; ++f) {
-        const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
-        t.peak = std::max(t.peak, std::abs(a));
-        if (a < 0 && b >= 0) {
-            const double at = f + double(-a) / (b - a);
-            if (firstRise < 0) firstRise = at;
-            lastRise = at;
-            ++rises;
-        }
-    }
-    if (rises > 1) t.frequency = (rises - 1) * rate / (lastRise - firstRise);
-    return t;
-}
-
 double Dbfs(int peak) { return 20.0 * std::log10(std::max(peak, 1) / 32768.0); }
-
-void Say(const char* what, const Tone& t)
-{
-    std::printf("[ measured ] %s: %.2f Hz, peak %.2f dBFS, %.3f s\n", what, t.frequency, Dbfs(t.peak), t.seconds);
-}
 
 void WriteTone(const std::string& path, int channels, int rate, double seconds, double frequency, double level)
 {
@@ -80,6 +44,17 @@ bool MonitorRecorder::WaitUntilCapturing(int limitMs)
         std::error_code error;
         // More than the header: 50 ms of sound.
         if (std::filesystem::file_size(m_file, error) > 44 + 8820 && !error) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool MonitorRecorder::WaitForMore(double seconds, int limitMs)
+{
+    std::error_code error;
+    const auto until = std::filesystem::file_size(m_file, error) + static_cast<uintmax_t>(seconds * 44100 * 4);
+    for (int waited = 0; waited <= limitMs; waited += 20) {
+        if (std::filesystem::file_size(m_file, error) >= until && !error) return true;
         QTest::qWait(20);
     }
     return false;

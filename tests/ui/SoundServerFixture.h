@@ -4,24 +4,16 @@
 #include <QProcess>
 #include <string>
 
+#include "tests/support/ToneMeasure.h"
+
 namespace velar {
 class CWaveBuffer;
 }
 
 namespace velar::test {
 
-/// Frequency and level of the steady middle of a tone.
-struct Tone {
-    double frequency = 0; ///< Hz, from the rising zero crossings
-    int peak = 0;         ///< largest |sample|
-    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
-};
-Tone Measure(const CWaveBuffer& s, int channel = 0);
-
 /// A peak as dB below 16-bit full scale.
 double Dbfs(int peak);
-/// Prints what a tone measured.
-void Say(const char* what, const Tone& t);
 
 /// A sine tone as a 16-bit WAV file, with 10 ms fades.
 void WriteTone(const std::string& path, int channels, int rate, double seconds, double frequency, double level);
@@ -35,6 +27,9 @@ public:
     /// Waits until the sink's sound reaches the file (the monitor always carries the keep-alive
     /// stream's silence); false when it does not within limitMs.
     bool WaitUntilCapturing(int limitMs = 5000);
+    /// Waits until the file holds seconds of sound more than now, so whatever was played
+    /// before is in it however late a loaded machine hands parecord its buffers.
+    bool WaitForMore(double seconds, int limitMs = 10000);
     /// Interrupts it, so it finishes its file.
     void Stop();
 
