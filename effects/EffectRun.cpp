@@ -175,22 +175,28 @@ EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, C
 
 EffectOutcome ApplyEffect(CSoundDoc& doc, const EffectFactory& factory, IProgressReporter& progress, bool cancellable)
 {
+    // What cannot run is refused before the edit opens: opening it lets the oldest step of a
+    // full undo store go, which a refusal must not cost.
+    std::unique_ptr<CEffectProcessor> processor;
+    {
+        CEditScope probe(doc, CEditScope::kNoUndoStep);
+        const int frames = probe.End() - probe.Start();
+        probe.Cancel();
+        if (frames <= 0) {
+            ShowMessage(kNoFramesText);
+            return EffectOutcome::Empty;
+        }
+        std::string why;
+        processor = factory(EffectFormatOf(probe.Sound(), frames), why);
+        if (!processor) {
+            ShowMessage(why);
+            return EffectOutcome::NoMemory;
+        }
+    }
     CEditScope scope(doc, kCopySampleLabel);
     const int start = scope.Start();
     const int frames = scope.End() - start;
     const CWaveBuffer& sound = scope.Sound();
-    if (frames <= 0) {
-        scope.Cancel();
-        ShowMessage(kNoFramesText);
-        return EffectOutcome::Empty;
-    }
-    std::string why;
-    std::unique_ptr<CEffectProcessor> processor = factory(EffectFormatOf(sound, frames), why);
-    if (!processor) {
-        scope.Cancel();
-        ShowMessage(why);
-        return EffectOutcome::NoMemory;
-    }
     std::vector<float> out;
     const EffectOutcome outcome = RunEffect(sound, start, frames, *processor, progress, cancellable, out);
     if (outcome != EffectOutcome::Done) {

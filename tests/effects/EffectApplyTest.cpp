@@ -142,6 +142,22 @@ TEST_F(EffectApplyTest, CancelledEmptyOrRefusedRunsLeaveNoTrace)
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
 }
 
+// A refusal costs no undo step either, even of a full store, whose oldest step an edit that
+// goes ahead lets go (found by the editing soak).
+TEST_F(EffectApplyTest, ARefusedRunKeepsEveryStepOfAFullUndoStore)
+{
+    MessageRecorder messages;
+    NullProgressReporter progress;
+    Open(1, 16, 2000000, 1000, 0, 0);
+    for (int i = 0; i < CUndoManager::kDocumentDepth; ++i)
+        ASSERT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{90}), progress, false), EffectOutcome::Done);
+    ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    // Reverberation refuses the rate.
+    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CReverbParams{}), progress, false), EffectOutcome::NoMemory);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+}
+
 TEST(EffectTable, DefaultsLieInTheirRangesAndMakeProcessors)
 {
     for (const EffectInfo& e : EffectTable()) {

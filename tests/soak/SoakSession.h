@@ -37,6 +37,9 @@ struct StepKind {
 /// Every kind the soak knows; an editing feature that lands adds its line here.
 const std::vector<StepKind>& StepKinds();
 
+/// Steps of their own files.
+void ApplyAnEffect(Session& session, const Step& step);
+
 /// "name:a,b,c,d" and back; false for text that names no kind.
 std::string StepText(const Step& step);
 bool ParseStep(const std::string& text, Step& step);

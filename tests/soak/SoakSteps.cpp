@@ -408,6 +408,7 @@ const std::vector<StepKind>& StepKinds()
         {"delete", 4, Delete},
         {"paste", 7, Paste},
         {"mix", 4, Mix},
+        {"effect", 6, ApplyAnEffect},
     };
     return kinds;
 }
