@@ -25,6 +25,8 @@ for e in "-b 24" "-b 32" "-e float -b 32" "-e float -b 64" "-e u-law" "-e a-law"
   sox -n -r 8000 -c 2 $e "$out/wav_read/sox-$tag.wav" synth 0.004 sine 440 2>/dev/null
   sox -n -r 8000 -c 2 $e "$out/au_read/sox-$tag.au" synth 0.004 sine 440 2>/dev/null
   sox -n -r 8000 -c 1 $e -t aifc "$out/aiff_read/sox-$tag.aifc" synth 0.004 sine 440 2>/dev/null
+  # Other programs put such images on the clipboard too.
+  cp "$out/wav_read/sox-$tag.wav" "$out/clipboard_image/"
 done
 sox -n -r 8000 -c 1 -b 24 "$out/aiff_read/sox-24.aiff" synth 0.004 sine 440 2>/dev/null
 sox -n -r 8000 -c 2 -b 16 -L -t aifc "$out/aiff_read/sox-sowt.aifc" synth 0.004 sine 440 2>/dev/null
