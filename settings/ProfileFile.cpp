@@ -88,7 +88,8 @@ bool Parse(const std::string& path, Document& doc)
                 text.pop_back();
                 eol += '\r';
             }
-        if (!sawEnding && !eol.empty()) {
+        // Only a line break is an ending for new lines: a lone carriage return breaks no line here.
+        if (!sawEnding && eol.find('\n') != std::string::npos) {
             doc.eol = eol;
             sawEnding = true;
         }
