@@ -20,7 +20,7 @@
 #include "base/TextFormat.h"
 #include "document/SoundDoc.h"
 #include "spatial/LocalizationPresets.h"
-#include "ui/app/DataFolder.h"
+#include "settings/ShippedSettings.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/SelectionDialog.h"
 #include "ui/scene/PresetBox.h"
@@ -33,7 +33,7 @@ QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%",
 
 } // namespace
 
-QString CSystemSoundDlg::DefaultModelPath() { return DataFolder() + QLatin1Char('/') + QLatin1String(kListenerModelFile); }
+QString CSystemSoundDlg::DefaultModelPath() { return QString::fromStdString(DataFolder()) + QLatin1Char('/') + QLatin1String(kListenerModelFile); }
 
 CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent, const QString& modelPath)
     : QDialog(parent), m_doc(document), m_pView(view), m_render(document, this, nullptr)
