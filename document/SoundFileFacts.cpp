@@ -1,0 +1,107 @@
+#include "document/SoundFileFacts.h"
+
+#include "base/MessageSink.h"
+#include "base/TextFormat.h"
+#include "wave/AiffFile.h"
+#include "wave/AuFile.h"
+#include "wave/WaveBuffer.h"
+
+namespace velar {
+namespace {
+
+// The readers show what they refuse; a look at a file's header must not.
+class QuietSink final : public IMessageSink {
+    void ShowMessage(const std::string&) override {}
+};
+
+struct TypeTexts {
+    SoundFileType type;
+    const char* typeText;
+    const char* filterTitle;
+};
+
+constexpr TypeTexts kTypeTexts[] = {
+    {SoundFileType::Wav, "Microsoft Riff Wave", "Wave File"},
+    {SoundFileType::Au, "Next/Sun", "Next/Sun audio file"},
+    {SoundFileType::Aiff, "Apple", "Apple audio files"},
+};
+
+const TypeTexts* TextsOf(SoundFileType type)
+{
+    for (const TypeTexts& t : kTypeTexts)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+} // namespace
+
+std::string SoundFileTypeText(SoundFileType type)
+{
+    const TypeTexts* t = TextsOf(type);
+    return t ? t->typeText : "";
+}
+
+std::string SoundFileFilterTitle(SoundFileType type)
+{
+    const TypeTexts* t = TextsOf(type);
+    return t ? t->filterTitle : "";
+}
+
+SoundFileFacts FactsOfSound(const CWaveBuffer& sound, const std::string& formatName)
+{
+    SoundFileFacts facts;
+    facts.type = SoundFileTypeOf(sound.GetPathName());
+    facts.formatName = formatName;
+    facts.format = sound.GetFormat();
+    facts.frames = sound.GetFrameCount();
+    facts.dataBytes = sound.GetDataSize();
+    facts.seconds = sound.GetAvgBytesPerSec() > 0 ? sound.GetDataSize() / sound.GetAvgBytesPerSec() : 0.0;
+    return facts;
+}
+
+bool ReadSoundFileFacts(const std::string& path, SoundFileFacts& facts)
+{
+    QuietSink quiet;
+    const ScopedMessageSink guard(quiet);
+    const SoundFileType type = SoundFileTypeOf(path);
+    CWaveBuffer header;
+    std::string formatName;
+    switch (type) {
+    case SoundFileType::Wav:
+        if (!header.Load(path, true)) return false;
+        formatName = header.GetFormatTagName();
+        break;
+    case SoundFileType::Au:
+        if (!CAuFile().ReadHeader(path, header)) return false;
+        formatName = CAuFile().GetFormatName(path);
+        break;
+    case SoundFileType::Aiff:
+        // The AIFF reader has no header-only form yet: the whole file is read.
+        if (!CAiffFile().Read(path, header)) return false;
+        formatName = CAiffFile().GetFormatName(path);
+        break;
+    case SoundFileType::Unknown:
+        return false;
+    }
+    facts = FactsOfSound(header, formatName);
+    facts.type = type;
+    return true;
+}
+
+std::string ChannelsText(int channels) { return channels == 1 ? "Mono" : "Stereo"; }
+
+std::string AttributesText(int samplesPerSec, int bitsPerSample, int channels)
+{
+    return Format("%d,%03d Hz, %d-bit, %s", samplesPerSec / 1000, samplesPerSec % 1000, bitsPerSample, ChannelsText(channels).c_str());
+}
+
+std::string LengthText(double seconds, int frames) { return Format("%s (%d Samples)", TimeText(seconds).c_str(), frames); }
+
+std::string ByteCountText(int64_t bytes)
+{
+    const long long n = bytes;
+    if (n < 1000000) return Format("%lld,%03lld Bytes", n / 1000, n % 1000);
+    return Format("%lld,%03lld,%03lld Bytes", n / 1000000, n / 1000 % 1000, n % 1000);
+}
+
+} // namespace velar
