@@ -1,12 +1,16 @@
 #include "ui/files/SoundFileDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "settings/SettingsWriteReport.h"
 #include "settings/UsedFolders.h"
@@ -50,6 +54,11 @@ CSoundFileDialog::CSoundFileDialog(QWidget* parent, const QString& caption, Acce
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
 
+    // Room for the list above the panel, and for the sizes and types in it.
+    resize(760, 640);
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column = 0; column < 4; ++column) details->header()->resizeSection(column, column == 0 ? 300 : column == 1 ? 90 : 140);
+
     m_folders = ReadUsedFolders();
     for (const std::string& folder : m_folders) m_recent->addItem(QString::fromStdString(folder));
     const QString first = m_folders.empty() ? QString() : QString::fromStdString(m_folders.front());
@@ -57,10 +66,21 @@ CSoundFileDialog::CSoundFileDialog(QWidget* parent, const QString& caption, Acce
 
     connect(m_recent, &QComboBox::activated, this, &CSoundFileDialog::ChooseRecentFolder);
     connect(m_more, &QPushButton::clicked, this, &CSoundFileDialog::ShowProperties);
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
-        m_fullPath->setText(path);
-        OnCurrentFile(path);
-    });
+    connect(this, &QFileDialog::currentChanged, this, &CSoundFileDialog::SetCurrentFile);
+    // Typing a name selects its file without making it current: a single selected file is
+    // the file under the cursor too.
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")); list && list->selectionModel())
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            if (rows.size() == 1) SetCurrentFile(rows.front().data(QFileSystemModel::FilePathRole).toString());
+        });
+}
+
+void CSoundFileDialog::SetCurrentFile(const QString& path)
+{
+    if (path == m_fullPath->text()) return;
+    m_fullPath->setText(path);
+    OnCurrentFile(path);
 }
 
 QString CSoundFileDialog::CurrentFile() const { return m_fullPath->text(); }

@@ -27,6 +27,8 @@ public:
     /// The file under the cursor ("Full Path:"); empty before there is one.
     QString CurrentFile() const;
 
+    /// Makes a file (or a folder) the one under the cursor, as moving the cursor to it does.
+    void SetCurrentFile(const QString& path);
     /// Chooses a folder of the recent-folder box: the dialog changes to it.
     void ChooseRecentFolder(int index);
 
