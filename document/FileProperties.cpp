@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/TextFormat.h"
 #include "document/SoundDoc.h"
@@ -63,7 +62,8 @@ bool FileAttributeWords(const std::string& path, std::string& words)
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
     words.clear();
-    if (::access(path.c_str(), W_OK) != 0) words += "; 읽기전용";
+    // By its permissions, not by what this user may do: the administrator may write anything.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) words += "; 읽기전용";
     const std::string name = NameOfPath(path);
     if (!name.empty() && name.front() == '.') words += "; 숨김";
     if (S_ISDIR(st.st_mode)) words += "; 디렉토리";

@@ -35,8 +35,8 @@ std::string DocumentFormatName(const CSoundDoc& doc);
 /// time and the attributes come from the file on disk (empty when it cannot be read).
 std::vector<std::pair<std::string, std::string>> GeneralRows(const FileGeneralInfo& info);
 
-/// The file's attribute words, each after "; ": read-only ("; 읽기전용") when it cannot be
-/// written, hidden ("; 숨김") for names that start with ".", directory ("; 디렉토리"). Linux
+/// The file's attribute words, each after "; ": read-only ("; 읽기전용") when no one has
+/// permission to write it, hidden ("; 숨김") for names that start with ".", directory ("; 디렉토리"). Linux
 /// knows no system, volume or archive attributes. False when the file's status cannot be read.
 bool FileAttributeWords(const std::string& path, std::string& words);
 

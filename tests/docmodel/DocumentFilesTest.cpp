@@ -216,7 +216,7 @@ TEST_F(DocumentFilesTest, SaveAsAppendsWavAndWritesAConvertedCopyLeavingTheSound
     EXPECT_EQ(doc.GetPathName(), source);
     EXPECT_EQ(doc.Sound().GetPathName(), source);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(doc.Undo().CanUndo());
+    EXPECT_EQ(doc.Undo().GetRecordCount(), 1);
     ASSERT_EQ(doc.Sound().GetChannels(), 2);
     ASSERT_EQ(doc.Sound().GetBitsPerSample(), 16);
     EXPECT_EQ(std::vector<uint8_t>(doc.Sound().GetData(), doc.Sound().GetData() + doc.Sound().GetDataSize()), before);
