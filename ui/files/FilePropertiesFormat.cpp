@@ -14,6 +14,7 @@
 
 #include "document/FormatChange.h"
 #include "document/SoundDoc.h"
+#include "ui/files/ColumnFit.h"
 #include "ui/dialogs/NewSoundDialog.h"
 
 namespace velar {
@@ -41,6 +42,7 @@ CFilePropertiesFormat::CFilePropertiesFormat(CSoundDoc& doc, QWidget* parent) : 
     m_list->setObjectName(QStringLiteral("FormatList"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("속성"), QStringLiteral("변경전"), QStringLiteral("변경후")});
+    KeepColumnsFitted(m_list, [](int width, int) { return std::vector<int>{width / 3, width / 3}; });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rateLabel);
@@ -131,13 +133,6 @@ bool CFilePropertiesFormat::Apply()
     const bool ok = m_change->Apply(m_doc);
     Fill();
     return ok;
-}
-
-void CFilePropertiesFormat::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int third = m_list->viewport()->width() / 3;
-    for (int c = 0; c < 2; ++c) m_list->setColumnWidth(c, std::max(third, 40));
 }
 
 } // namespace velar

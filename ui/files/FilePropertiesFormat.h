@@ -37,9 +37,6 @@ signals:
     /// A choice changed (the sheet enables "Apply").
     void modified();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     /// The controls and the list from the sound's format as it is now.
     void Fill();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "document/FileProperties.h"
+#include "ui/files/ColumnFit.h"
 
 namespace velar {
 
@@ -21,6 +22,8 @@ CFilePropertiesGeneral::CFilePropertiesGeneral(const FileGeneralInfo& info, QWid
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (const auto& [property, value] : GeneralRows(info))
         m_list->addTopLevelItem(new QTreeWidgetItem({QString::fromStdString(property), QString::fromStdString(value)}));
+    // Each column half of the list, less half a vertical scroll bar.
+    KeepColumnsFitted(m_list, [](int width, int scrollBar) { return std::vector<int>{width / 2 - scrollBar / 2}; });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     setMinimumSize(460, 380);
@@ -33,13 +36,5 @@ QString CFilePropertiesGeneral::Value(const QString& property) const
     return {};
 }
 
-void CFilePropertiesGeneral::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Each column half of the list, less half a vertical scroll bar.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int half = m_list->width() / 2 - scrollBar / 2;
-    m_list->setColumnWidth(0, std::max(half, 40));
-}
 
 } // namespace velar

@@ -17,9 +17,6 @@ public:
     /// The information of a row by its property text; empty when there is no such row.
     QString Value(const QString& property) const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QTreeWidget* m_list;
 };

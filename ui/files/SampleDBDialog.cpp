@@ -20,6 +20,7 @@
 #include "document/SoundFileFacts.h"
 #include "settings/SettingsWriteReport.h"
 #include "settings/UsedFolders.h"
+#include "ui/files/ColumnFit.h"
 #include "ui/files/FileFilters.h"
 #include "ui/files/SoundPreview.h"
 #include "ui/prefs/InputStringDialog.h"
@@ -67,7 +68,11 @@ CSampleDBDialog::CSampleDBDialog(QWidget* parent, int currentField, CSampleDatab
     m_list->setObjectName(QStringLiteral("FileList"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Description"), QStringLiteral("Attributes"), QStringLiteral("Data Size")});
-    m_list->setMinimumSize(560, 260);
+    m_list->setMinimumSize(600, 260);
+    KeepColumnsFitted(m_list, [](int width, int scrollBar) {
+        const int q = width / 4 - scrollBar / 4;
+        return std::vector<int>{q - 20, q + 20, q + 20, q - 20};
+    });
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(MakeButton(QStringLiteral("Add"), "FileAdd", listGroup));
     fileButtons->addWidget(MakeButton(QStringLiteral("Delete"), "FileDelete", listGroup));
@@ -114,15 +119,6 @@ QTreeWidgetItem* CSampleDBDialog::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
     return rows.isEmpty() ? nullptr : rows.front();
-}
-
-void CSampleDBDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    const int width = m_list->viewport()->width();
-    const int q = width / 4 - style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 4;
-    const int widths[] = {q - 20, q + 20, q + 20, q - 20};
-    for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, std::max(widths[c], 40));
 }
 
 void CSampleDBDialog::ListFiles(const QString& select)

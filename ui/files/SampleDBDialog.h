@@ -50,9 +50,6 @@ public:
     void accept() override;
     void done(int result) override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QString Field() const;
     QTreeWidgetItem* SelectedRow() const;

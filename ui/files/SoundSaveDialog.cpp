@@ -46,6 +46,8 @@ CSoundSaveDialog::CSoundSaveDialog(QWidget* parent, const CWaveBuffer& sound, co
     grid->setContentsMargins(0, 0, 0, 0);
     m_format = new QComboBox(box);
     m_format->setObjectName(QStringLiteral("combo1133"));
+    m_format->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_format->setMinimumContentsLength(6);
     m_original = ReadOnlyField("edit1016", box);
     m_update = ReadOnlyField("edit1015", box);
     m_channels[0] = Radio(QStringLiteral("&Mono Channel"), "MonoChannel", box);
