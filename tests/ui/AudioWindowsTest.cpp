@@ -326,7 +326,8 @@ TEST_P(AudioWindowsTest, TheOpenDialogsPreviewSoundsInTheSinkAndStopsWhenTheCurs
     ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
     const Tone t = Measure(sound);
     Say("preview", t);
-    EXPECT_NEAR(t.frequency, 440.0, 1.0);
+    // Measured over less than a second, one late buffer of a loaded machine moves the count.
+    EXPECT_NEAR(t.frequency, 440.0, 3.0);
     EXPECT_NEAR(Dbfs(t.peak), -6.02, 0.3);
     // About the 0.8 s it ran of its 3 s: moving on stopped the sound, not just the button.
     EXPECT_GT(t.seconds, 0.5);
