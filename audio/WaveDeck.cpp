@@ -7,6 +7,7 @@
 #include "audio/DeviceEvents.h"
 #include "audio/DeviceList.h"
 #include "audio/PlayNotify.h"
+#include "audio/RefillProcessor.h"
 #include "wave/OwnerView.h"
 
 namespace velar {
@@ -243,6 +244,7 @@ void CWaveDeck::TogglePause()
 void CWaveDeck::Stop(bool report)
 {
     m_bLoop = false;
+    m_pRefill = nullptr;
     if (!IsPlaying() && !IsPausing()) return;
     if (report) {
         ReportPosition(m_startPos[m_nPlaySlot], true);
@@ -343,23 +345,43 @@ void CWaveDeck::FillSlot(int slot)
         if (m_bSkip && m_nPos < m_nSkipFrom) stop = std::min(stop, m_nSkipFrom);
         const int n = std::min(stop - m_nPos, length - filled);
         std::memcpy(out + filled, sound + m_nPos, static_cast<size_t>(n));
+        if (m_pRefill) m_pRefill->ProcessRefill(out + filled, n, m_nPos);
         filled += n;
         m_nPos += n;
         lastCopied = m_nPos;
     }
-    if (filled == length) return;
-    // The last buffer is padded with the last sample so it ends without a click.
-    const int width = GetBytesPerSample();
-    const int from = lastCopied >= width ? lastCopied - width : -1;
-    if (width == 2) {
-        const uint8_t lo = from >= 0 ? sound[from] : 0, hi = from >= 0 ? sound[from + 1] : 0;
-        for (int i = filled; i + 1 < length; i += 2) {
-            out[i] = lo;
-            out[i + 1] = hi;
+    if (filled < length) {
+        // The last buffer is padded with the last sample so it ends without a click (the last
+        // one heard, when the sound went through a processor).
+        const int width = GetBytesPerSample();
+        const int from = lastCopied >= width ? lastCopied - width : -1;
+        const uint8_t* last = m_pRefill ? (filled >= width ? out + filled - width : nullptr) : (from >= 0 ? sound + from : nullptr);
+        if (width == 2) {
+            const uint8_t lo = last ? last[0] : 0, hi = last ? last[1] : 0;
+            for (int i = filled; i + 1 < length; i += 2) {
+                out[i] = lo;
+                out[i + 1] = hi;
+            }
+        } else {
+            std::memset(out + filled, last ? last[0] : 0x80, static_cast<size_t>(length - filled));
         }
-    } else {
-        std::memset(out + filled, from >= 0 ? sound[from] : 0x80, static_cast<size_t>(length - filled));
     }
+    if (m_pRefill) MeterSlot(slot);
+}
+
+void CWaveDeck::MeterSlot(int slot)
+{
+    const WaveHeader& h = m_headers[slot];
+    const int channels = GetChannels();
+    const int width = GetBytesPerSample();
+    std::array<int, 2> peak{};
+    for (uint32_t i = 0; i + width <= h.bufferLength; i += static_cast<uint32_t>(width)) {
+        const uint8_t* p = h.data.get() + i;
+        const int v = width == 2 ? static_cast<int16_t>(ReadLE16(p)) : static_cast<int>(p[0]) - 128;
+        int& level = peak[static_cast<size_t>((i / static_cast<uint32_t>(width)) % static_cast<uint32_t>(channels))];
+        level = std::max(level, std::abs(v));
+    }
+    m_slotLevels[static_cast<size_t>(slot)] = peak;
 }
 
 int CWaveDeck::LevelAt(int channel, int bytePos) const
@@ -379,9 +401,10 @@ void CWaveDeck::ReportPosition(int bytePos, bool final)
     const int size = GetDataSize();
     if (m_pOwnerView && bytePos >= 0) {
         if (m_pOwnerView->PlayScrolling() == 1) m_pOwnerView->UpdatePlayCursor(bytePos, size, final);
-        const int left = LevelAt(0, bytePos);
+        const auto& heard = m_slotLevels[static_cast<size_t>(m_nPlaySlot)];
+        const int left = m_pRefill ? heard[0] : LevelAt(0, bytePos);
         m_pOwnerView->SetLeftLevel(left);
-        m_pOwnerView->SetRightLevel(GetChannels() == 2 ? LevelAt(1, bytePos) : left);
+        m_pOwnerView->SetRightLevel(GetChannels() == 2 ? (m_pRefill ? heard[1] : LevelAt(1, bytePos)) : left);
     }
     if (m_pNotifyWnd) {
         if (final) m_pNotifyWnd->OnPlayPosition(size, size);

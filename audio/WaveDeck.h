@@ -11,6 +11,7 @@
 namespace velar {
 
 class IPlayNotify;
+class IRefillProcessor;
 
 /// Transport states; 2 is not used.
 enum class DeckState { Stopped = 0, Playing = 1, Pausing = 3, Recording = 4 };
@@ -58,6 +59,11 @@ public:
     void SetNotifyWindow(IPlayNotify* notify) { m_pNotifyWnd = notify; }
     IPlayNotify* GetNotifyWindow() const { return m_pNotifyWnd; }
 
+    /// What the next playback sends through on its way to the device (not owned), or nullptr.
+    /// It lasts for one playback: Stop forgets it. The meter then shows what is heard.
+    void SetRefillProcessor(IRefillProcessor* processor) { m_pRefill = processor; }
+    IRefillProcessor* GetRefillProcessor() const { return m_pRefill; }
+
     // --- playback (byte offsets) -----------------------------------------------------------
     /// Plays from startByte to the end of the sound; resumes when pausing.
     void Play(int startByte);
@@ -103,6 +109,7 @@ private:
     void StopFromPlaying();
     void Resume();
     void FillSlot(int slot);
+    void MeterSlot(int slot);
     void ReportPosition(int bytePos, bool final);
     void ShowStatus(const char* text, int bytePos);
     void ReportError(const DeviceStatus& status);
@@ -129,6 +136,7 @@ private:
     std::array<WaveHeader, kBufferCount> m_headers;
     std::array<bool, kBufferCount> m_inQueue{};
     std::array<int, kBufferCount> m_startPos{};
+    std::array<std::array<int, 2>, kBufferCount> m_slotLevels{}; ///< peaks of processed buffers
     int m_nFillSlot = 0;
     int m_nPlaySlot = 0;
     int m_nPos = 0;
@@ -142,6 +150,7 @@ private:
     int m_nSkipFrom = 0;
     int m_nSkipTo = 0;
     IPlayNotify* m_pNotifyWnd = nullptr;
+    IRefillProcessor* m_pRefill = nullptr;
     int m_nRecordedBytes = 0;
     int m_nRecordedFrames = 0;
     IWaveDeviceSystem* m_pDeviceSystem = nullptr;

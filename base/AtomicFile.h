@@ -24,12 +24,29 @@ public:
     bool Commit();
     /// Drops the temporary file now.
     void Abandon();
+    /// The system's reason of the first failure ("No space left on device"); empty while
+    /// nothing failed.
+    const std::string& Reason() const { return m_reason; }
+    /// Keeps errno's text as the reason, for a failed write through File().
+    void NoteFailure();
 
 private:
+    void Fail(int error);
+
     std::string m_target;
     std::string m_temp;
+    std::string m_reason;
     std::FILE* m_file = nullptr;
 };
+
+/// Removes every temporary file an AtomicFileWriter of this process has open, now. Safe to call
+/// from a signal handler (it only unlinks), so an interrupted save leaves the target as it was
+/// and nothing beside it.
+void RemoveTemporaryFilesNow();
+
+/// Makes SIGINT, SIGTERM and SIGHUP remove those files before the process ends as the signal
+/// would end it (for the editor, asked to quit in the middle of a save).
+void RemoveTemporaryFilesOnSignals();
 
 /// Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -7,18 +7,13 @@
 
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 
 namespace velar::cli {
-namespace {
-
-std::atomic<bool> g_interrupted{false};
-
-} // namespace
-
 void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, const char* deviceHelp)
 {
-    command->add_option("--device", device, deviceHelp)->check(CLI::Range(-1, 256));
+    AddNumber(command, "--device", device, deviceHelp, -1, 256);
     command->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
         ->check(CLI::IsMember({"pulse", "portaudio"}));
 }
@@ -37,15 +32,5 @@ std::string LevelText(int peak, int reference)
     if (peak <= 0) return "  -inf";
     return Format("%6.1f", 20.0 * std::log10(static_cast<double>(peak) / reference));
 }
-
-InterruptGuard::InterruptGuard()
-{
-    g_interrupted = false;
-    m_previous = std::signal(SIGINT, [](int) { g_interrupted = true; });
-}
-
-InterruptGuard::~InterruptGuard() { std::signal(SIGINT, m_previous); }
-
-bool InterruptGuard::Interrupted() const { return g_interrupted; }
 
 } // namespace velar::cli

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "audio/WaveDevice.h"
+#include "base/MessageSink.h"
+#include "cli/Interrupts.h"
 
 namespace CLI {
 class App;
@@ -15,6 +17,12 @@ class CWaveDeck;
 }
 
 namespace velar::cli {
+
+/// Swallows the deck's messages, which name the editor's preferences; the tool says its own.
+class QuietMessages final : public IMessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
 
 /// A device that says nothing for this long is stuck (long enough for any buffer setting).
 inline constexpr int kStallMs = 5000;
@@ -28,18 +36,5 @@ std::unique_ptr<IWaveDeviceSystem> UseBackend(CWaveDeck& deck, const std::string
 
 /// A peak in dB below the reference, "%6.1f", or "  -inf".
 std::string LevelText(int peak, int reference);
-
-/// Catches Ctrl+C while it lives, so a session ends cleanly and keeps what it has.
-class InterruptGuard {
-public:
-    InterruptGuard();
-    ~InterruptGuard();
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-    bool Interrupted() const;
-
-private:
-    void (*m_previous)(int);
-};
 
 } // namespace velar::cli

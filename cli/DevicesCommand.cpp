@@ -6,6 +6,7 @@
 
 #include "audio/WaveDevice.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
 
 namespace velar::cli {
 namespace {
@@ -36,9 +37,10 @@ void ListDevices(const std::string& backend)
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static std::string backend;
-    auto* cmd = app.add_subcommand("devices", "List the playback and recording devices by number");
+    auto* cmd = app.add_subcommand(kDevicesCommand.name, kDevicesCommand.description);
     cmd->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")
         ->check(CLI::IsMember({"pulse", "portaudio"}));
+    cmd->footer("The numbers are those --device of play and record takes.\nExamples:\n  velar devices\n  velar devices --backend portaudio");
     cmd->callback([] { ListDevices(backend); });
 });
 

@@ -5,12 +5,17 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "audio/DeviceEventLoop.h"
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
+#include "base/MessageSink.h"
+#include "cli/Arguments.h"
 #include "cli/DeckSession.h"
+#include "cli/SoundFiles.h"
 #include "wave/OwnerView.h"
 
 namespace velar::cli {
@@ -20,23 +25,24 @@ namespace {
 /// every quarter second of sound otherwise.
 class TerminalRecordView final : public IOwnerView {
 public:
-    explicit TerminalRecordView(const CWaveDeck& deck) : m_deck(deck), m_tty(isatty(STDOUT_FILENO) != 0) {}
+    explicit TerminalRecordView(const CWaveDeck& deck) : m_deck(deck), m_tty(isatty(STDERR_FILENO) != 0) {}
 
     void SetLeftLevel(int peak) override { m_left = peak; }
     void SetRightLevel(int peak) override { m_right = peak; }
     void ShowStatusText(const std::string& text) override
     {
         const int frames = m_deck.GetRecordedFrames();
+        if (!ShowProgress()) return;
         if (!m_tty && m_lastFrames >= 0 && frames - m_lastFrames < m_deck.GetRate() / 4) return;
         m_lastFrames = frames;
         const int reference = m_deck.GetBitsPerSample() == 8 ? 128 : 32768;
-        std::printf("%s%s  L %s dB  R %s dB%s", m_tty ? "\r" : "", text.c_str(), LevelText(m_left, reference).c_str(),
-                    LevelText(m_right, reference).c_str(), m_tty ? "  " : "\n");
-        std::fflush(stdout);
+        std::fprintf(stderr, "%s%s  L %s dB  R %s dB%s", m_tty ? "\r" : "", text.c_str(), LevelText(m_left, reference).c_str(),
+                     LevelText(m_right, reference).c_str(), m_tty ? "  " : "\n");
+        std::fflush(stderr);
     }
     void Finish()
     {
-        if (m_tty && m_lastFrames >= 0) std::printf("\n");
+        if (m_tty && m_lastFrames >= 0) std::fprintf(stderr, "\n");
     }
 
 private:
@@ -48,16 +54,20 @@ private:
 
 struct RecordOptions {
     std::string out;
-    double seconds = 0;
+    std::string length;
     int rate = 44100;
     int channels = 2;
     int bits = 16;
     int device = -1;
     std::string backend;
+    OutputOptions output;
 };
 
 void Record(const RecordOptions& o)
 {
+    CheckOutput(o.out, {}, o.output);
+    const int64_t wanted = FramesOf(o.length, o.rate, true, "--seconds");
+    if (wanted < 1 || wanted > int64_t{36000} * o.rate) throw CommandFailure("--seconds: '" + o.length + "' is outside 1 frame … 10 hours", kExitUsage);
     CWaveDeck deck;
     if (!deck.Create(o.channels, o.bits, o.rate, 0)) throw CommandFailure("not enough memory");
     const auto system = UseBackend(deck, o.backend);
@@ -67,9 +77,11 @@ void Record(const RecordOptions& o)
     deck.SetOwnerView(&view);
     deck.SetRecordDevice(o.device);
 
-    const int wanted = static_cast<int>(std::lround(o.seconds * o.rate));
+    QuietMessages quiet;
+    std::optional<ScopedMessageSink> silence(std::in_place, quiet);
     InterruptGuard interrupt;
-    if (!deck.StartRecording()) throw CommandFailure("recording did not start");
+    if (!deck.StartRecording())
+        throw CommandFailure(o.out + ": no recording device; see `velar devices`" + (deck.GetError().empty() ? "" : " (" + deck.GetError() + ")"));
     bool stalled = false;
     while (deck.IsRecording() && deck.GetRecordedFrames() < wanted && !interrupt.Interrupted()) {
         if (loop.WaitAndDispatch(kStallMs) == 0) {
@@ -80,24 +92,31 @@ void Record(const RecordOptions& o)
     deck.StopRecording();
     view.Finish();
     deck.SetOwnerView(nullptr);
-    if (stalled) throw CommandFailure("the recording device stopped answering");
+    silence.reset();
+    if (stalled) throw CommandFailure(o.out + ": the recording device stopped answering");
     // What came in after the last wanted frame belongs to no second asked for.
-    if (deck.GetFrameCount() > wanted) deck.SetFrameCount(wanted);
+    if (deck.GetFrameCount() > wanted) deck.SetFrameCount(static_cast<int>(wanted));
     deck.UpdateDuration();
     deck.Peaks().Build();
-    if (!deck.Save(o.out)) throw CommandFailure(o.out + ": " + deck.GetError());
-    std::printf("Recorded %d frames (%s) into %s\n", deck.GetFrameCount(), TimeText(deck.GetDuration()).c_str(), o.out.c_str());
+    // What was recorded before Ctrl+C is kept; the status still says it was cut short.
+    const bool interrupted = interrupt.Interrupted();
+    WriteSoundOrFail(o.out, deck, o.output);
+    std::fprintf(stderr, "Recorded %d frames (%s) into %s\n", deck.GetFrameCount(), TimeText(deck.GetDuration()).c_str(), o.out.c_str());
+    if (interrupted) throw CommandFailure(o.out + ": interrupted; the frames recorded until then were saved", kExitInterrupted);
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static RecordOptions o;
-    auto* cmd = app.add_subcommand("record", "Record from the sound device into a WAV file, showing the levels");
-    cmd->add_option("output", o.out, "WAV file to write")->required();
-    cmd->add_option("--seconds", o.seconds, "Length to record in seconds")->required()->check(CLI::Range(0.001, 36000.0));
-    cmd->add_option("--rate", o.rate, "Frames per second")->check(CLI::Range(1000, 192000));
-    cmd->add_option("--channels", o.channels, "1 or 2")->check(CLI::IsMember({1, 2}));
-    cmd->add_option("--bits", o.bits, "8 or 16")->check(CLI::IsMember({8, 16}));
+    auto* cmd = app.add_subcommand(kRecordCommand.name, kRecordCommand.description);
+    cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();
+    AddTime(cmd, "--seconds", o.length, "Length to record; a bare number is seconds")->required();
+    AddNumber(cmd, "-r,--rate", o.rate, "Frames per second", 1000, 192000);
+    AddNumber(cmd, "-c,--channels", o.channels, "1 or 2", 1, 2);
+    AddNumber(cmd, "-b,--bits", o.bits, "8 or 16", 8, 16)->check(CLI::IsMember({8, 16}));
     AddDeviceOptions(cmd, o.device, o.backend, "Recording device: -1 the default, 0, 1, ... as velar devices lists them");
+    AddOutputOptions(cmd, o.output);
+    cmd->footer("Status lines go to standard error; Ctrl+C stops and saves what was recorded (status 130).\nExamples:\n"
+                "  velar record --seconds 10 take.wav\n  velar record --seconds 00:01:30 -r 48000 -c 1 voice.aiff");
     cmd->callback([] { Record(o); });
 });
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <memory>
 #include <optional>
@@ -14,12 +15,15 @@
 
 #include "base/AtomicFile.h"
 #include "base/TextFormat.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/SoundFiles.h"
 #include "cli/TerminalProgress.h"
 #include "spatial/ParallelRender.h"
 #include "spatial/SourcePath.h"
 #include "spatial/SystemBalls.h"
 #include "wave/RiffFile.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::cli {
@@ -31,9 +35,48 @@ struct SpatializeOptions {
     std::string position;
     std::string path;
     int fromBall = 0, toBall = 0;
-    std::optional<int> start;
-    std::optional<int> frames;
+    std::string start;
+    std::string frames;
     int threads = 0;
+    bool listBalls = false;
+    OutputOptions output;
+};
+
+// "ahead, level, right": where a ball lies, in words.
+std::string Words(const SourcePosition& p)
+{
+    const auto side = [](float v, const char* below, const char* middle, const char* above) { return v < 0 ? below : v > 0 ? above : middle; };
+    return std::string(side(p.y, "behind", "beside", "ahead")) + ", " + side(p.z, "below", "level", "above") + ", " +
+           side(p.x, "left", "centre", "right");
+}
+
+void ListBalls()
+{
+    std::printf("ball      x      y      z  where\n");
+    for (int n = 1; n <= kSystemBallCount; ++n) {
+        SourcePosition p;
+        SystemBallPosition(n, p);
+        std::printf("%4d  %5.1f  %5.1f  %5.1f  %s\n", n, p.x, p.y, p.z, Words(p).c_str());
+    }
+}
+
+// A WAV in the temporary folder that goes when it does: the stream's side of an input or an
+// output in another format.
+class TemporaryWav {
+public:
+    TemporaryWav()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        m_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/velar-spatialize-" + std::to_string(getpid()) + "-" + std::to_string(++s_count) + ".wav";
+    }
+    ~TemporaryWav() { unlink(m_path.c_str()); }
+    TemporaryWav(const TemporaryWav&) = delete;
+    TemporaryWav& operator=(const TemporaryWav&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    static inline int s_count = 0;
+    std::string m_path;
 };
 
 class InputFile {
@@ -144,7 +187,8 @@ SourcePosition Ball(int number)
     return p;
 }
 
-void Spatialize(const SpatializeOptions& o)
+// Streams the WAV file in through the rendering into the WAV file out.
+void RenderWav(const SpatializeOptions& o, const std::string& inPath, const std::string& outPath)
 {
     const int sources = (o.ball != 0) + !o.position.empty() + !o.path.empty() + (o.fromBall != 0 || o.toBall != 0);
     if (sources != 1) throw CommandFailure("give one source: --ball, --position, --path, or --from-ball with --to-ball");
@@ -165,31 +209,32 @@ void Spatialize(const SpatializeOptions& o)
     }
 
     CWaveBuffer sound; // the header only: the frames are streamed
-    if (!sound.Probe(o.in)) throw CommandFailure(o.in + ": " + (sound.GetError().empty() ? "not a PCM WAV file" : sound.GetError()));
+    if (!sound.Probe(inPath)) throw CommandFailure(o.in + ": " + FailureText(sound, "not a PCM WAV file"));
     const FrameLayout input{sound.GetChannels(), sound.GetBitsPerSample()};
     if (!input.IsValid() || sound.GetBlockAlign() != input.BlockAlign())
         throw CommandFailure(Format("%s: Unsupported WAV format: %s, %d channels, %d bits per sample.", o.in.c_str(),
                                     sound.GetFormatTagName().c_str(), sound.GetChannels(), sound.GetBitsPerSample()));
 
     const int total = sound.GetFrameCount();
-    const int start = o.start.value_or(0);
-    const int64_t frames = o.frames ? *o.frames : total - int64_t(start);
+    const int64_t start = o.start.empty() ? 0 : FramesOf(o.start, sound.GetRate(), false, "--start");
+    const int64_t frames = o.frames.empty() ? total - start : FramesOf(o.frames, sound.GetRate(), false, "--frames");
     if (start > total || start + frames > total)
         throw CommandFailure(Format("--start/--frames reach past the end of %s (%d frames)", o.in.c_str(), total));
     // An empty selection would mean the whole sound: only a whole-sound run may be empty.
     const int end = static_cast<int>(start + frames);
-    if (start == end && total != 0 && (o.start || o.frames)) throw CommandFailure("the selection holds no frames");
+    if (start == end && total != 0 && (!o.start.empty() || !o.frames.empty())) throw CommandFailure("the selection holds no frames");
     const int64_t count = start == end ? total : end - start;
     const int64_t first = start == end ? 0 : start;
 
-    InputFile in(o.in);
+    InputFile in(inPath);
     RiffReader riff(in.Get());
     RiffChunk wave, data;
     if (!in.Get() || riff.Descend(wave, nullptr, FourCC("RIFF"), FourCC("WAVE")) != 0 || riff.Descend(data, &wave, FourCC("data")) != 0)
         throw CommandFailure(o.in + ": cannot be read");
 
-    AtomicFileWriter writer(o.out);
-    if (!writer.Open()) throw CommandFailure(o.out + ": cannot be written");
+    AtomicFileWriter writer(outPath);
+    const auto failed = [&] { return CommandFailure(o.out + ": " + (writer.Reason().empty() ? "cannot be written" : writer.Reason())); };
+    if (!writer.Open()) throw failed();
     std::FILE* out = writer.File();
     RiffWriter riffOut(out);
     const int64_t align = input.BlockAlign();
@@ -217,7 +262,7 @@ void Spatialize(const SpatializeOptions& o)
     } else {
         ok = CopyBytes(in.Get(), 0, selectionAt, out);
     }
-    if (!ok) throw CommandFailure(o.out + ": cannot be written");
+    if (!ok) throw failed();
 
     RenderJob job{path ? CSourceMotion::Moving(*path, count) : CSourceMotion::Fixed(fixed, count), input};
     job.outputBits = mono ? 16 : input.bits;
@@ -225,7 +270,7 @@ void Spatialize(const SpatializeOptions& o)
     // The header or the frames before the selection go out before the rendering writes by
     // position after them; the rest follows from the selection's end.
     const int64_t resultAt = ftello(out);
-    if (resultAt < 0 || std::fflush(out) != 0) throw CommandFailure(o.out + ": cannot be written");
+    if (resultAt < 0 || std::fflush(out) != 0) throw failed();
     FileRenderStream stream(fileno(in.Get()), selectionAt, input.BlockAlign(), fileno(out), resultAt, 2 * job.outputBits / 8);
     RenderOutcome outcome;
     {
@@ -234,29 +279,65 @@ void Spatialize(const SpatializeOptions& o)
         outcome = RenderStreamed(job, stream, bar);
     }
     if (outcome != RenderOutcome::Done) throw CommandFailure("the rendering could not read " + o.in + " or write " + o.out);
-    if (fseeko(out, resultAt + count * (2 * job.outputBits / 8), SEEK_SET) != 0) throw CommandFailure(o.out + ": cannot be written");
+    if (fseeko(out, resultAt + count * (2 * job.outputBits / 8), SEEK_SET) != 0) throw failed();
 
     if (mono)
         ok = riffOut.Close(dataStart) && riffOut.Close(riffStart);
     else
         ok = CopyBytes(in.Get(), selectionAt + count * align, riff.FileSize(), out);
-    if (!ok || !writer.Commit()) throw CommandFailure(o.out + ": cannot be written");
+    if (!ok) writer.NoteFailure();
+    if (!ok || !writer.Commit()) throw failed();
+}
+
+void Spatialize(const SpatializeOptions& o)
+{
+    if (o.listBalls) return ListBalls();
+    if (o.in.empty() || o.out.empty()) throw CommandFailure("input and output are required (or --list-balls)", kExitUsage);
+    RequireKnownType(o.in);
+    CheckOutput(o.out, {o.in}, o.output);
+    // The rendering streams 8/16-bit PCM WAV to WAV; another input (another format, samples to
+    // convert, a file cut short) or output goes through a WAV of its own.
+    SoundFileInfo info;
+    const bool pipe = o.in == "-";
+    if (!pipe) ReadInfoOrFail(o.in, info);
+    const bool streams = !pipe && info.container == "WAV" && info.channels <= 2 && info.notice.empty() && !info.cutShort &&
+                         (info.encodingName == "16-bit PCM" || info.encodingName == "8-bit PCM");
+    std::optional<TemporaryWav> input, output;
+    if (!streams) {
+        CWaveBuffer sound;
+        ReadSoundOrFail(o.in, sound);
+        input.emplace();
+        if (!sound.Save(input->Path(), false)) throw CommandFailure(o.in + ": " + FailureText(sound, "cannot be kept"));
+    }
+    if (o.out == "-" || SoundFileTypeOf(o.out) != SoundFileType::Wav) output.emplace();
+    RenderWav(o, input ? input->Path() : o.in, output ? output->Path() : o.out);
+    if (output) {
+        CWaveBuffer result;
+        ReadSoundOrFail(output->Path(), result);
+        WriteSoundOrFail(o.out, result, o.output);
+    }
 }
 
 const bool registered = RegisterCommand([](CLI::App& app) {
     static SpatializeOptions o;
     auto* cmd = app.add_subcommand("spatialize", "Place a sound around the listener for headphones (3D sound)");
-    cmd->add_option("input", o.in, "WAV file to read; a stereo sound is heard from its left channel")->required();
-    cmd->add_option("output", o.out, "WAV file to write: stereo 16-bit for a mono input, else the input's format")->required();
-    cmd->add_option("--ball", o.ball, "Fixed source at ball 1…26 of the system scene")->check(CLI::Range(1, 26));
-    cmd->add_option("--position", o.position, "Fixed source at X,Y,Z (+x right, +y ahead, +z up; 1 = one grid step)");
+    cmd->add_option("input", o.in, "Sound file to read (or -); a stereo sound is heard from its left channel");
+    cmd->add_option("output", o.out, "Sound file to write (or - for WAV): stereo 16-bit for a mono input, else the input's format");
+    cmd->add_flag("--list-balls", o.listBalls, "Print the 26 balls of the system scene: number, x, y, z and where it lies");
+    AddNumber(cmd, "--ball", o.ball, "Fixed source at ball 1…26 of the system scene", 1, 26)->default_str("");
+    cmd->add_option("--position", o.position,
+                    "Fixed source at X,Y,Z: +x right, +y ahead, +z up, the listener at 0,0,0; one grid step is 1, the "
+                    "spacing of the system scene's balls across and ahead (they lie at -1, 0, 1 that way and at -0.5, 0, 0.5 up)");
     cmd->add_option("--path", o.path, "Moving source through X,Y,Z;X,Y,Z;… (equal time per segment)");
-    cmd->add_option("--from-ball", o.fromBall, "Moving source from this ball…")->check(CLI::Range(1, 26));
-    cmd->add_option("--to-ball", o.toBall, "…to this ball, in a straight line")->check(CLI::Range(1, 26));
-    cmd->add_option("--start", o.start, "First frame of the selection (default 0)")->check(CLI::NonNegativeNumber);
-    cmd->add_option("--frames", o.frames, "Frames in the selection (default: to the end)")->check(CLI::PositiveNumber);
-    cmd->add_option("--threads", o.threads, "Threads to render on (default: every processor this process may use)")
-        ->check(CLI::Range(1, 1024));
+    AddNumber(cmd, "--from-ball", o.fromBall, "Moving source from this ball…", 1, 26)->default_str("");
+    AddNumber(cmd, "--to-ball", o.toBall, "…to this ball, in a straight line", 1, 26)->default_str("");
+    AddTime(cmd, "--start", o.start, "Start of the selection (default: the start)");
+    AddTime(cmd, "--frames", o.frames, "Length of the selection (default: to the end)");
+    AddNumber(cmd, "--threads", o.threads, "Threads to render on (default: every processor this process may use)", 1, 1024)->default_str("");
+    AddOutputOptions(cmd, o.output);
+    cmd->footer("Examples:\n  velar spatialize --ball 3 voice.wav voice-3d.wav\n"
+                "  velar spatialize --from-ball 1 --to-ball 9 --start 1.5s --frames 00:00:04 voice.aiff moving.wav\n"
+                "  velar spatialize --list-balls");
     cmd->callback([] { Spatialize(o); });
 });
 

@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "cli/Command.h"
+
 namespace velar::cli {
+
+static std::string g_subject;
+void SetProgressSubject(const std::string& path) { g_subject = path; }
 
 TerminalProgress::TerminalProgress() : m_tty(isatty(STDERR_FILENO) != 0) {}
 
@@ -35,12 +40,12 @@ void TerminalProgress::SetPercent(int percent)
 void TerminalProgress::Draw(int percent)
 {
     percent = std::clamp(percent, 0, 100);
-    if (!m_tty || percent == m_lastPercent) return;
+    if (!m_tty || !ShowProgress() || percent == m_lastPercent) return;
     m_lastPercent = percent;
     constexpr int kWidth = 30;
     const int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%", m_text.c_str(), filled, "##############################", kWidth - filled, "",
-                 percent);
+    std::fprintf(stderr, "\r%s%s%s [%.*s%*s] %3d%%", g_subject.c_str(), g_subject.empty() ? "" : ": ", m_text.c_str(), filled,
+                 "##############################", kWidth - filled, "", percent);
     std::fflush(stderr);
 }
 

@@ -6,7 +6,12 @@
 
 namespace velar::cli {
 
-/// A one-line progress bar on standard error, drawn only when it is a terminal.
+/// Names the file the progress lines are about ("in.wav: Read sound file [###   ]  40%"), so
+/// that runs side by side stay readable; empty for none.
+void SetProgressSubject(const std::string& path);
+
+/// A one-line progress bar on standard error, drawn only when it is a terminal and -q was not
+/// given.
 class TerminalProgress final : public IStatusProgress, public IProgressReporter {
 public:
     TerminalProgress();

@@ -1,10 +1,13 @@
 // velar: the command-line face of the core (inspect, convert, render, play and record sounds).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "base/StatusProgress.h"
 #include "cli/Command.h"
+#include "cli/DeckCommands.h"
+#include "cli/Interrupts.h"
 #include "cli/TerminalProgress.h"
 
 namespace velar::cli {
@@ -21,34 +24,61 @@ bool RegisterCommand(CommandRegistrar registrar)
     return true;
 }
 
+static char** g_arguments = nullptr;
+void KeepArguments(char** argv) { g_arguments = argv; }
+char** KeptArguments() { return g_arguments; }
+
+static bool g_showProgress = true;
+bool ShowProgress() { return g_showProgress; }
+void SetShowProgress(bool on) { g_showProgress = on; }
+
+// Every message the tool gives goes out here: "velar: TEXT".
+static int Fail(const std::string& text, int code)
+{
+    std::fprintf(stderr, "velar: %s\n", text.c_str());
+    return code;
+}
+
 } // namespace velar::cli
 
 int main(int argc, char** argv)
 {
     using namespace velar;
+    using namespace velar::cli;
+    InstallInterruptHandlers();
+    KeepArguments(argv);
     CLI::App app{"Velar Studio command-line tool: inspect, convert and render PCM sounds.", "velar"};
+    app.set_version_flag("--version", std::string("velar ") + VELAR_VERSION);
     app.require_subcommand(1);
-    for (auto& registrar : cli::Registrars()) registrar(app);
+    app.fallthrough();
+    app.add_flag_callback("-q,--quiet", [] { SetShowProgress(false); }, "No progress lines");
+    app.footer("Exit status: 0 done, 1 failed (the message says why), 2 wrong command line, 130 interrupted by Ctrl+C "
+               "(143 by SIGTERM); an interrupted command leaves no partial file.\nvelar COMMAND --help shows a command's options and examples.");
+    for (auto& registrar : Registrars()) registrar(app);
 
     if (argc > 1 && argv[1][0] != '-') {
         try {
             app.get_subcommand(argv[1]);
         } catch (const CLI::OptionNotFound&) {
-            std::fprintf(stderr, "velar: unknown command '%s'; see velar --help\n", argv[1]);
-            return 2;
+            return Fail(std::string("unknown command '") + argv[1] + "'; see velar --help", kExitUsage);
         }
     }
 
-    cli::TerminalProgress progress;
+    TerminalProgress progress;
     ScopedStatusProgress scopedProgress(progress);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    } catch (const cli::CommandFailure& e) {
+        if (e.get_exit_code() == 0) return app.exit(e); // --help, --version
+        const auto chosen = app.get_subcommands();
+        const std::string help = chosen.empty() ? "velar --help" : "velar " + chosen.front()->get_name() + " --help";
+        return Fail(std::string(e.what()) + "; see " + help, kExitUsage);
+    } catch (const CommandFailure& e) {
         progress.Remove();
-        std::fprintf(stderr, "velar: %s\n", e.what());
-        return e.exitCode;
+        return Fail(e.what(), e.exitCode);
+    } catch (const std::bad_alloc&) {
+        progress.Remove();
+        return Fail("not enough memory", kExitFailure);
     }
     return 0;
 }

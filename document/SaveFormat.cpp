@@ -134,6 +134,8 @@ bool SaveConvertedCopy(CWaveBuffer& sound, const std::string& path, const SaveCh
     copy.CopyFrom(sound);
     bool ok = copy.GetFrameCount() == sound.GetFrameCount() && copy.GetDataSize() == sound.GetDataSize();
     copy.Markers() = sound.Markers();
+    copy.Kept() = sound.Kept();
+    copy.SetOrigin(sound.GetOrigin());
     copy.SetAnnotation(sound.GetAnnotation());
     copy.SetAuOrigin(sound.GetAuMagic(), AuEncodingOf(choice.coding, choice.bitsPerSample));
     if (ok && choice.channels != copy.GetChannels()) ok = copy.ConvertChannels(choice.channels, 2);
@@ -142,7 +144,10 @@ bool SaveConvertedCopy(CWaveBuffer& sound, const std::string& path, const SaveCh
         ShowMessage(Format("Cannot save %s.\nMemory Allocation Failure.", path.c_str()));
         return false;
     }
-    return SaveSoundFile(copy, path, saveMarkers);
+    const bool saved = SaveSoundFile(copy, path, saveMarkers);
+    // What the copy's format had no place for is told as for any save.
+    sound.SetSaveNote(saved ? copy.GetSaveNote() : std::string());
+    return saved;
 }
 
 } // namespace velar

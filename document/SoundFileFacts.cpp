@@ -2,8 +2,10 @@
 
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
-#include "wave/AiffFile.h"
-#include "wave/AuFile.h"
+#include <algorithm>
+#include <limits>
+
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
@@ -61,30 +63,30 @@ SoundFileFacts FactsOfSound(const CWaveBuffer& sound, const std::string& formatN
 
 bool ReadSoundFileFacts(const std::string& path, SoundFileFacts& facts)
 {
-    QuietSink quiet;
-    const ScopedMessageSink guard(quiet);
-    const SoundFileType type = SoundFileTypeOf(path);
-    CWaveBuffer header;
-    std::string formatName;
-    switch (type) {
-    case SoundFileType::Wav:
-        if (!header.Load(path, true)) return false;
-        formatName = header.GetFormatTagName();
-        break;
-    case SoundFileType::Au:
-        if (!CAuFile().ReadHeader(path, header)) return false;
-        formatName = CAuFile().GetFormatName(path);
-        break;
-    case SoundFileType::Aiff:
-        // The AIFF reader has no header-only form yet: the whole file is read.
-        if (!CAiffFile().Read(path, header)) return false;
-        formatName = CAiffFile().GetFormatName(path);
-        break;
-    case SoundFileType::Unknown:
-        return false;
+    SoundFileInfo info;
+    std::string error, reason;
+    if (!ReadSoundFileInfo(path, info, error, reason) || info.channels <= 0) return false;
+    facts = {};
+    facts.type = SoundFileTypeOf(path);
+    facts.formatName = info.formatName;
+    facts.frames = static_cast<int>(std::min<int64_t>(info.frames, std::numeric_limits<int>::max()));
+    facts.dataBytes = static_cast<int64_t>(info.dataBytes);
+    facts.seconds = info.Duration();
+    facts.refusal = info.refusal;
+    WaveFormat& f = facts.format.format;
+    f.channels = static_cast<uint16_t>(info.channels);
+    f.samplesPerSec = info.rate;
+    f.bitsPerSample = static_cast<uint16_t>(info.bits);
+    f.blockAlign = static_cast<uint16_t>(info.channels * ((info.bits + 7) / 8));
+    f.avgBytesPerSec = info.rate * f.blockAlign;
+    f.formatTag = 1;
+    if (facts.type == SoundFileType::Wav) {
+        // The record as the file stores it, its tag and sizes included.
+        QuietSink quiet;
+        const ScopedMessageSink guard(quiet);
+        CWaveBuffer header;
+        if (header.Load(path, true)) f = header.GetWaveFormat();
     }
-    facts = FactsOfSound(header, formatName);
-    facts.type = type;
     return true;
 }
 

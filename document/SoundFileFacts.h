@@ -14,10 +14,12 @@ class CWaveBuffer;
 struct SoundFileFacts {
     SoundFileType type = SoundFileType::Unknown;
     std::string formatName; ///< "PCM", "muLaw", "PCM(Signed)"
-    WaveFormatEx format;    ///< the format record as the file gives it
+    WaveFormatEx format;    ///< the format record as the file gives it (bits as stored: 8 for μ-law)
     int frames = 0;
-    int64_t dataBytes = 0;  ///< bytes of sample data
+    int64_t dataBytes = 0;  ///< bytes of sample data the header claims
     double seconds = 0;
+    /// Why the program cannot open the file's samples; empty when it can.
+    std::string refusal;
 };
 
 /// The open dialog's type text: "Microsoft Riff Wave", "Next/Sun", "Apple"; empty for Unknown.
@@ -25,8 +27,10 @@ std::string SoundFileTypeText(SoundFileType type);
 /// The title of a type's file filter: "Wave File", "Next/Sun audio file", "Apple audio files".
 std::string SoundFileFilterTitle(SoundFileType type);
 
-/// Reads the header of a file whose extension names a format; false for other extensions,
-/// for files that cannot be opened and for headers the format's reader refuses.
+/// Reads the header of a file whose extension names a format, through that format's own
+/// header-only reader; false for other extensions, for files that cannot be opened and for
+/// headers the reader cannot make sense of. A file whose samples cannot be opened is read,
+/// its refusal set.
 bool ReadSoundFileFacts(const std::string& path, SoundFileFacts& facts);
 /// The facts of a sound in memory under a format name.
 SoundFileFacts FactsOfSound(const CWaveBuffer& sound, const std::string& formatName);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "base/AtomicFile.h"
 #include "ui/app/SoundApp.h"
 #include "ui/scene/SceneSurfaceFormat.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     velar::UseSceneSurfaceFormat();
     QApplication qt(argc, argv);
+    velar::RemoveTemporaryFilesOnSignals();
     QApplication::setApplicationName(QStringLiteral("Velar Studio"));
     QApplication::setOrganizationName(QStringLiteral("DERODEVUVUZ 1.2B"));
     QApplication::setDesktopFileName(QStringLiteral("velar-studio"));

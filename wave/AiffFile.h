@@ -1,14 +1,22 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "wave/KeptChunks.h"
+#include "wave/MarkerList.h"
+#include "wave/SampleCoding.h"
 #include "wave/SoundFile.h"
 
 namespace velar {
 
 class CWaveBuffer;
+struct SoundFileInfo;
 
-/// AIFF files ("FORM" … "AIFF" with "COMM" and "SSND"): 1 or 2 channels of 8-bit or 16-bit
-/// signed big-endian samples. Other chunks are skipped; markers are not carried.
+/// AIFF and AIFC files ("FORM" … "AIFF" or "AIFC" with "COMM" and "SSND", in any order).
+/// 8-bit and 16-bit signed samples in one or two channels load as they are; 24/32-bit PCM,
+/// the AIFC encodings "NONE", "twos", "sowt", "fl32", "fl64", "ulaw", "alaw" and more than
+/// two channels are converted into 16 bits and the first two channels. Markers come from
+/// and go to "MARK"; chunks the program does not interpret are kept for the next save.
 ///
 /// A signed 8-bit file value s is stored in the sound as the byte s + 128 (its value is the
 /// byte − 128), so polarity survives a load and a save.
@@ -18,21 +26,46 @@ public:
     /// sound's error text); a file that cannot be opened fails quietly. A file that ends inside
     /// its samples loads with silence where it ends. The modified mark is left alone.
     bool Read(const std::string& path, CWaveBuffer& sound);
-    /// Writes the sound; an existing file is replaced only by a complete one. Clears the
-    /// modified mark on success.
-    bool Write(const std::string& path, CWaveBuffer& sound);
-    /// "PCM(Signed)" for 8-bit and "PCM(Signed/Motorola)" for 16-bit files; empty for other
-    /// sizes and for files that are not readable AIFF headers. Shows nothing.
+    /// Writes the sound as AIFF, with its markers in "MARK" when saveMarkers is set and the
+    /// kept chunks of an AIFF original; an existing file is replaced only by a complete one.
+    /// Clears the modified mark on success.
+    bool Write(const std::string& path, CWaveBuffer& sound, bool saveMarkers = true);
+    /// "PCM(Signed)" for 8-bit and "PCM(Signed/Motorola)" for 16-bit AIFF files, an AIFC file's
+    /// compression type ("sowt"); empty for other sizes and for files that are not readable
+    /// headers. Shows nothing.
     std::string GetFormatName(const std::string& path);
+    /// The headers and markers of a file, without its samples; false with the reason in error.
+    bool ReadInfo(const std::string& path, SoundFileInfo& info, std::string& error);
 
 private:
-    /// Steps from the start of the file to just after the "SSND" id, taking the last "COMM"
-    /// values. With report set, failures and warnings are shown and kept in the sound.
-    bool WalkToSoundData(CWaveBuffer* report);
+    struct ChunkAt {
+        std::string id;
+        int64_t dataOffset;
+        uint32_t size;
+        ChunkPlace place;
+    };
 
+    /// Walks every chunk of the form, taking the last "COMM", the place of "SSND", the markers
+    /// and the chunks to keep. With report set, failures and warnings are shown and kept in the
+    /// sound; the last failure's text stays in m_strFailure either way.
+    bool WalkChunks(CWaveBuffer* report);
+    bool Refuse(CWaveBuffer* report, const std::string& text);
+    /// The encoding COMM's values and compression type give, or a refusal text.
+    bool TakeEncoding(std::string& refusal);
+    bool ReadMarks(int64_t dataOffset, uint32_t size);
+
+    bool m_bAifc = false;
     bool m_bCommSizeOk = true;
     bool m_bHaveComm = false;
+    std::string m_compression = "NONE";
     long double m_rate = 0;
+    SampleEncoding m_encoding;
+    int64_t m_ssndAt = -1;     ///< data offset of "SSND", −1 without one
+    uint32_t m_ssndSize = 0;
+    bool m_ssndLast = false;   ///< nothing follows it in the file
+    std::vector<MarkerRecord> m_markers;
+    std::vector<ChunkAt> m_others;
+    std::string m_strFailure;
 };
 
 } // namespace velar

@@ -8,37 +8,19 @@
 
 #include "base/StatusProgress.h"
 #include "base/TextFormat.h"
+#include "wave/SoundFileInfo.h"
+#include "wave/SoundOrigin.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
 namespace {
 
-constexpr uint32_t kSndMagic = 0x2E736E64; // ".snd"
+constexpr uint32_t kSndMagic = 0x2E736E64;         // ".snd"
+constexpr uint32_t kSndMagicReversed = 0x646E732E; // "dns.", the same written backwards
 constexpr uint32_t kAutoSize = 0xFFFFFFFF;
 constexpr size_t kHeaderBytes = 24;
 
 bool IsLaw(uint32_t encoding) { return encoding != CAuFile::kLinear8 && encoding != CAuFile::kLinear16; }
-
-// Encoding a whole sound goes through tables: one lookup per sample instead of the segment search.
-const std::array<int16_t, 256>& MuLawTable()
-{
-    static const auto table = [] {
-        std::array<int16_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = static_cast<int16_t>(CAuFile::MuLawToLinear14(static_cast<uint8_t>(c)) * 4);
-        return t;
-    }();
-    return table;
-}
-
-const std::array<int16_t, 256>& ALawTable()
-{
-    static const auto table = [] {
-        std::array<int16_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = static_cast<int16_t>(CAuFile::ALawToLinear13(static_cast<uint8_t>(c)) * 8);
-        return t;
-    }();
-    return table;
-}
 
 // Indexed by the 16-bit sample + 32768.
 const std::vector<uint8_t>& MuLawEncodeTable()
@@ -134,55 +116,106 @@ uint8_t CAuFile::LinearToALaw(int x)
     return static_cast<uint8_t>((c | s) ^ 0x55);
 }
 
-bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer& sound)
+bool CAuFile::Refuse(CWaveBuffer* report, const std::string& text)
 {
-    sound.SetPathName(path);
+    m_strFailure = text;
+    return Fail(report, text);
+}
+
+bool CAuFile::DecodesAs(uint32_t encoding, SampleEncoding& e)
+{
+    switch (encoding) {
+    case kMuLawOld:
+    case kMuLaw: e = {SampleCoding::MuLaw, 1, true}; return true;
+    case kALaw: e = {SampleCoding::ALaw, 1, true}; return true;
+    case kLinear8: e = {SampleCoding::Signed, 1, true}; return true;
+    case kLinear16: e = {SampleCoding::Signed, 2, true}; return true;
+    case kLinear24: e = {SampleCoding::Signed, 3, true}; return true;
+    case kLinear32: e = {SampleCoding::Signed, 4, true}; return true;
+    case kFloat: e = {SampleCoding::Float, 4, true}; return true;
+    case kDouble: e = {SampleCoding::Float, 8, true}; return true;
+    default: return false;
+    }
+}
+
+std::string CAuFile::EncodingName(uint32_t encoding)
+{
+    SampleEncoding e;
+    if (DecodesAs(encoding, e)) return e.Name();
+    switch (encoding) {
+    case 23: return "G.721 ADPCM";
+    case 24: return "G.722 ADPCM";
+    case 25: return "G.723 ADPCM (3-bit)";
+    case 26: return "G.723 ADPCM (5-bit)";
+    default: return Format("encoding %u", encoding);
+    }
+}
+
+bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
+{
     if (!OpenRead(path)) {
-        sound.SetError("File Open Failure.");
+        m_strFailure = "File Open Failure.";
+        if (report) {
+            report->SetError(m_strFailure);
+            report->SetErrorReason(OpenFailure());
+        }
         return false;
     }
     uint8_t h[kHeaderBytes];
-    if (!ReadExact(h, kHeaderBytes)) return Fail(&sound, "unexpected EOF in AU header");
-    m_nMagic = ReadBE32(h);
-    const uint32_t headerSize = ReadBE32(h + 4);
-    uint32_t dataSize = ReadBE32(h + 8);
-    m_nEncoding = ReadBE32(h + 12);
-    m_nSamplesPerSec = ReadBE32(h + 16);
-    m_nChannels = ReadBE32(h + 20);
+    const size_t got = ReadSome(h, kHeaderBytes);
+    const uint32_t magic = got >= 4 ? ReadBE32(h) : 0;
+    if (magic != kSndMagic && magic != kSndMagicReversed) return Refuse(report, "Not an AU file: it does not begin with \".snd\".");
+    if (got < kHeaderBytes) return Refuse(report, "unexpected EOF in AU header");
+    // Old DEC files store every number, and the samples, least significant byte first.
+    m_bLittleEndian = magic == kSndMagicReversed;
+    const auto field = [&](int i) { return m_bLittleEndian ? ReadLE32(h + 4 * i) : ReadBE32(h + 4 * i); };
+    m_nMagic = kSndMagic;
+    const uint32_t headerSize = field(1);
+    uint32_t dataSize = field(2);
+    m_nEncoding = field(3);
+    m_nSamplesPerSec = field(4);
+    m_nChannels = field(5);
 
-    if (headerSize > FileSize()) return Fail(&sound, "unexpected EOF in AU header");
+    if (headerSize > FileSize()) return Refuse(report, "unexpected EOF in AU header");
     m_strAnnotation.clear();
     if (headerSize > kHeaderBytes) {
         std::string text(headerSize - kHeaderBytes, '\0');
-        if (!ReadExact(text.data(), text.size())) return Fail(&sound, "unexpected EOF in AU header");
+        if (!ReadExact(text.data(), text.size())) return Refuse(report, "unexpected EOF in AU header");
         m_strAnnotation = text.c_str(); // up to the first zero
     }
     // The samples follow the header; a header size below the fixed fields is taken as 24.
     const int64_t dataStart = std::max<int64_t>(headerSize, kHeaderBytes);
     if (dataSize == 0 || dataSize == kAutoSize)
         dataSize = static_cast<uint32_t>(std::min<int64_t>(FileSize() - dataStart, std::numeric_limits<uint32_t>::max() - 1));
-
-    if (m_nEncoding != kMuLawOld && m_nEncoding != kMuLaw && m_nEncoding != kLinear8 && m_nEncoding != kLinear16 && m_nEncoding != kALaw)
-        return Fail(&sound, Format("unsupported AU encoding %u", m_nEncoding));
-    if (m_nChannels != 1 && m_nChannels != 2) return Fail(&sound, Format("unsupported AU channel count %u", m_nChannels));
-    if (m_nSamplesPerSec < 1 || m_nSamplesPerSec > kMaxSampleRate) return Fail(&sound, Format("unsupported AU sample rate %u", m_nSamplesPerSec));
-    if (!PlausibleDataSize(dataSize, Remaining())) return Fail(&sound, "unexpected EOF in AU data");
     m_nSize = dataSize;
-    m_nBitsPerSample = m_nEncoding == kLinear8 ? 8 : 16;
-    // Law bytes double in memory.
-    const uint64_t memoryBytes = IsLaw(m_nEncoding) ? uint64_t{dataSize} / m_nChannels * m_nChannels * 2 : dataSize;
-    if (memoryBytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Fail(&sound, "Memory Allocation Failure.");
+
+    if (!DecodesAs(m_nEncoding, m_encoding)) {
+        m_encoding = {};
+        return Refuse(report, Format("unsupported AU encoding %u", m_nEncoding) +
+                                  (m_nEncoding >= 23 && m_nEncoding <= 26 ? " (" + EncodingName(m_nEncoding) + ")" : ""));
+    }
+    if (m_bLittleEndian) m_encoding.bigEndian = false;
+    if (m_nChannels == 0) return Refuse(report, Format("unsupported AU channel count %u", m_nChannels));
+    if (m_nSamplesPerSec < 1 || m_nSamplesPerSec > kMaxSampleRate) return Refuse(report, Format("unsupported AU sample rate %u", m_nSamplesPerSec));
+    if (!PlausibleDataSize(dataSize, Remaining())) return Refuse(report, "unexpected EOF in AU data");
+    m_nBitsPerSample = static_cast<uint32_t>(m_encoding.bytes * 8);
+    const uint64_t frames = dataSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes));
+    const uint64_t memoryBytes = frames * std::min<uint32_t>(m_nChannels, 2) * static_cast<uint64_t>(m_encoding.StoredBits() / 8);
+    if (memoryBytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Refuse(report, "Memory Allocation Failure.");
     return true;
 }
 
 bool CAuFile::TakeFormat(CWaveBuffer& sound, bool create)
 {
-    const int channels = static_cast<int>(m_nChannels);
-    const int bits = static_cast<int>(m_nBitsPerSample);
+    const int channels = static_cast<int>(std::min<uint32_t>(m_nChannels, 2));
+    const int bits = m_encoding.StoredBits();
     const int rate = static_cast<int>(m_nSamplesPerSec);
-    const int frames = static_cast<int>(m_nEncoding == kLinear16 ? m_nSize / m_nChannels / 2 : m_nSize / m_nChannels);
+    const int frames = static_cast<int>(m_nSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes)));
     sound.SetAnnotation(m_strAnnotation);
-    sound.SetAuOrigin(m_nMagic, m_nEncoding);
+    // What a save writes again: the laws and 8/16-bit linear as they were, wider samples as the
+    // 16 bits they became.
+    const bool wide = m_encoding.LosesPrecision();
+    sound.SetAuOrigin(m_nMagic, wide ? uint32_t{kLinear16} : m_nEncoding);
     if (create) {
         if (!sound.Create(channels, bits, rate, frames)) return Fail(&sound, "Memory Allocation Failure.");
         return true;
@@ -203,42 +236,53 @@ bool CAuFile::TakeFormat(CWaveBuffer& sound, bool create)
 
 bool CAuFile::ReadHeader(const std::string& path, CWaveBuffer& sound)
 {
-    const bool ok = ReadHeaderFields(path, sound) && TakeFormat(sound, false);
+    sound.SetPathName(path);
+    const bool ok = ReadHeaderFields(path, &sound) && TakeFormat(sound, false);
     CloseRead();
     return ok;
 }
 
 bool CAuFile::Read(const std::string& path, CWaveBuffer& sound, bool withSamples)
 {
-    if (!ReadHeaderFields(path, sound) || !TakeFormat(sound, true)) {
+    sound.SetPathName(path);
+    if (!ReadHeaderFields(path, &sound) || !TakeFormat(sound, true)) {
         CloseRead();
         return false;
     }
-    uint8_t* p = sound.GetData();
-    const size_t samples = static_cast<size_t>(sound.GetFrameCount()) * m_nChannels;
-    const size_t bytes = static_cast<size_t>(sound.GetDataSize());
     IStatusProgress& progress = StatusProgress();
     if (withSamples) progress.Show("Read file", 100, 0, 100, false);
-
-    if (IsLaw(m_nEncoding)) {
-        // The law bytes land in the upper half of the block and widen in place: sample i is
-        // written to bytes 2i and 2i + 1, never beyond byte samples + i, which is read first.
-        uint8_t* codes = p + samples;
-        const size_t got = withSamples ? ReadSampleBytes(codes, samples) : 0;
-        const auto& table = m_nEncoding == kALaw ? ALawTable() : MuLawTable();
-        for (size_t i = 0; i < got; ++i) WriteLE16(p + 2 * i, static_cast<uint16_t>(table[codes[i]]));
-        std::memset(p + 2 * got, 0, bytes - 2 * got);
-    } else if (m_nEncoding == kLinear8) {
-        const size_t got = withSamples ? ReadSampleBytes(p, bytes) : 0;
-        for (size_t i = 0; i < got; ++i) p[i] ^= 0x80; // s + 128 modulo 256
-        std::memset(p + got, 0x80, bytes - got);
-    } else {
-        const size_t got = withSamples ? ReadSampleBytes(p, bytes) & ~size_t{1} : 0;
-        for (size_t i = 0; i < got; i += 2) std::swap(p[i], p[i + 1]);
-        std::memset(p + got, 0, bytes - got);
-    }
+    ReadSamplesInto(InputFile(), withSamples ? m_nSize : 0, m_encoding, static_cast<int>(m_nChannels), sound);
     if (withSamples) progress.Remove();
+    sound.SetOrigin({"AU", m_encoding, static_cast<int>(m_nChannels)});
+    sound.Kept().Clear();
+    sound.ClearMarkers();
     return FinishRead(sound);
+}
+
+bool CAuFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::string& error)
+{
+    const bool ok = ReadHeaderFields(path, nullptr);
+    CloseRead();
+    if (!ok && m_strFailure.rfind("unsupported AU encoding", 0) != 0) {
+        error = m_strFailure;
+        return false;
+    }
+    info.container = "AU";
+    info.formatName = GetFormatNameOf(m_nEncoding);
+    info.encodingName = EncodingName(m_nEncoding);
+    info.channels = static_cast<int>(m_nChannels);
+    info.rate = m_nSamplesPerSec;
+    info.annotation = m_strAnnotation;
+    info.dataBytes = m_nSize;
+    if (ok) {
+        info.bits = m_encoding.bytes * 8;
+        info.frames = static_cast<int64_t>(m_nSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes)));
+        info.notice = SoundOrigin{"AU", m_encoding, info.channels}.Notice();
+    } else {
+        info.bits = m_nEncoding == 23 ? 4 : m_nEncoding == 24 ? 8 : m_nEncoding == 25 ? 3 : m_nEncoding == 26 ? 5 : 0;
+        info.refusal = m_strFailure;
+    }
+    return true;
 }
 
 bool CAuFile::Write(const std::string& path, CWaveBuffer& sound)
@@ -299,14 +343,9 @@ bool CAuFile::Write(const std::string& path, CWaveBuffer& sound)
     return true;
 }
 
-std::string CAuFile::GetFormatName(const std::string& path)
+std::string CAuFile::GetFormatNameOf(uint32_t encoding)
 {
-    if (!OpenRead(path)) return "";
-    uint8_t h[16];
-    const bool ok = ReadExact(h, 16);
-    CloseRead();
-    if (!ok) return "";
-    switch (ReadBE32(h + 12)) {
+    switch (encoding) {
     case kMuLawOld:
     case kMuLaw: return "muLaw";
     case kLinear8: return "8-bit linear";
@@ -314,6 +353,17 @@ std::string CAuFile::GetFormatName(const std::string& path)
     case kALaw: return "A-Law";
     default: return "";
     }
+}
+
+std::string CAuFile::GetFormatName(const std::string& path)
+{
+    if (!OpenRead(path)) return "";
+    uint8_t h[16];
+    const bool ok = ReadExact(h, 16);
+    CloseRead();
+    if (!ok) return "";
+    const bool reversed = ReadBE32(h) == kSndMagicReversed;
+    return GetFormatNameOf(reversed ? ReadLE32(h + 12) : ReadBE32(h + 12));
 }
 
 } // namespace velar

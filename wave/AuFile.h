@@ -2,19 +2,33 @@
 #include <cstdint>
 #include <string>
 
+#include "wave/SampleCoding.h"
 #include "wave/SoundFile.h"
 
 namespace velar {
 
 class CWaveBuffer;
+struct SoundFileInfo;
 
-/// Sun/NeXT audio files (".snd" header, big-endian numbers): G.711 μ-law (encodings 0 and 1),
-/// 8-bit linear (2), 16-bit linear (3) and G.711 A-law (27), 1 or 2 channels. Law samples
+/// Sun/NeXT audio files (".snd" header, big-endian numbers; "dns." files of old DEC machines
+/// are little-endian throughout): G.711 μ-law (encodings 0 and 1), 8-bit linear (2), 16-bit
+/// linear (3) and G.711 A-law (27); 24/32-bit linear (4, 5), 32/64-bit float (6, 7) and more
+/// than two channels are converted into 16 bits and the first two channels. Law samples
 /// become 16-bit samples in memory. The sound keeps the file's annotation, magic and encoding
-/// so that a later save writes the same kind of file.
+/// so that a later save writes the same kind of file (16-bit linear for the wider ones).
 class CAuFile : public CSoundFile {
 public:
-    enum Encoding : uint32_t { kMuLawOld = 0, kMuLaw = 1, kLinear8 = 2, kLinear16 = 3, kALaw = 27 };
+    enum Encoding : uint32_t {
+        kMuLawOld = 0,
+        kMuLaw = 1,
+        kLinear8 = 2,
+        kLinear16 = 3,
+        kLinear24 = 4,
+        kLinear32 = 5,
+        kFloat = 6,
+        kDouble = 7,
+        kALaw = 27
+    };
 
     /// Reads a file into the sound; with withSamples false the sound gets the file's format
     /// and length in silence. Refused files (encodings, channel counts or rates the program
@@ -33,6 +47,18 @@ public:
     /// other encodings and unreadable files.
     std::string GetFormatName(const std::string& path);
 
+    /// The headers of a file, without its samples; false with the reason in error. A file of
+    /// an encoding the program cannot decode is read, its refusal set.
+    bool ReadInfo(const std::string& path, SoundFileInfo& info, std::string& error);
+
+    /// How an encoding's samples are stored in a big-endian file; false for encodings the
+    /// program cannot decode.
+    static bool DecodesAs(uint32_t encoding, SampleEncoding& e);
+    /// "16-bit PCM", "μ-law", "G.721 ADPCM", "encoding 99".
+    static std::string EncodingName(uint32_t encoding);
+    /// The File Properties name of an encoding; empty for others.
+    static std::string GetFormatNameOf(uint32_t encoding);
+
     /// G.711 μ-law byte → its 14-bit value (−8031 … 8031).
     static int MuLawToLinear14(uint8_t code);
     /// G.711 A-law byte → its 13-bit value (−4032 … 4032).
@@ -44,13 +70,19 @@ public:
 
 private:
     /// Steps 1 and 2 of a read: header, annotation, checks. Leaves the file at the samples.
-    bool ReadHeaderFields(const std::string& path, CWaveBuffer& sound);
+    /// With report set, failures are shown and kept in the sound; the text stays in
+    /// m_strFailure either way.
+    bool ReadHeaderFields(const std::string& path, CWaveBuffer* report);
+    bool Refuse(CWaveBuffer* report, const std::string& text);
     /// Gives the sound the format and length of the header (allocating when create is set).
     bool TakeFormat(CWaveBuffer& sound, bool create);
 
     uint32_t m_nMagic = 0;
     uint32_t m_nEncoding = 0;
+    bool m_bLittleEndian = false;
+    SampleEncoding m_encoding;
     std::string m_strAnnotation;
+    std::string m_strFailure;
 };
 
 } // namespace velar

@@ -13,9 +13,29 @@ MarkerRecord& MarkerList::Append(const MarkerRecord& record)
     return m_records.back();
 }
 
+uint32_t MarkerList::NextFreeNumber() const
+{
+    uint32_t n = m_lastNumber + 1;
+    while (n == 0 || Find(n)) ++n;
+    return n;
+}
+
+void MarkerList::MakeNumbersUnique()
+{
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        const bool taken = std::any_of(m_records.begin(), m_records.begin() + static_cast<long>(i),
+                                       [&](const MarkerRecord& r) { return r.number == m_records[i].number; });
+        if (!taken) continue;
+        const uint32_t n = NextFreeNumber();
+        MarkerRecord& r = m_records[i];
+        r.number = r.labelNumber = r.textNumber = n;
+        m_lastNumber = std::max(m_lastNumber, n);
+    }
+}
+
 uint32_t MarkerList::AddMarker(uint32_t frame, const std::string& text, uint32_t length)
 {
-    const uint32_t n = m_lastNumber + 1;
+    const uint32_t n = NextFreeNumber();
     MarkerRecord r;
     r.number = n;
     r.position = frame;
@@ -24,7 +44,8 @@ uint32_t MarkerList::AddMarker(uint32_t frame, const std::string& text, uint32_t
     r.text = text.empty() ? Format("Marker %u", n) : text;
     r.textNumber = n;
     r.regionLength = length;
-    Append(r);
+    m_records.push_back(r);
+    m_lastNumber = n;
     return n;
 }
 

@@ -26,11 +26,12 @@ struct MarkerRecord {
     uint32_t purpose = FourCC("rgn ");
     uint32_t countryLanguage = 0; ///< country (low 16 bits) and language (high 16 bits)
     uint32_t dialectCodePage = 0; ///< dialect (low 16 bits) and code page (high 16 bits)
+    std::string note;             ///< the comment of a "note" chunk, kept for the next save
 };
 
-/// The markers of one sound, in insertion order. Numbers are handed out from lastNumber,
-/// which counts every record ever appended and never goes back, so a number may repeat
-/// after a load; operations by number act on the first record that has it.
+/// The markers of one sound, in insertion order. No two share a number: a new marker takes
+/// the first number after lastNumber that no marker has, and lastNumber, which only grows,
+/// becomes it.
 class MarkerList {
 public:
     int Count() const { return static_cast<int>(m_records.size()); }
@@ -40,9 +41,12 @@ public:
 
     /// Appends a record as it came from a file (numbers as given); lastNumber counts it.
     MarkerRecord& Append(const MarkerRecord& record);
+    /// Gives every marker whose number an earlier one already has a number of its own
+    /// (after a load of a file that numbers two cue points alike).
+    void MakeNumbersUnique();
 
-    /// New marker numbered lastNumber + 1 at frame; an empty text becomes "Marker %d".
-    /// Returns the number.
+    /// New marker numbered after lastNumber with a number no marker has; an empty text
+    /// becomes "Marker %d". Returns the number.
     uint32_t AddMarker(uint32_t frame, const std::string& text, uint32_t length);
     /// Moves the first marker with that number, renames it when text is not empty and
     /// sets its region length. Unknown numbers change nothing; returns whether one was found.
@@ -63,6 +67,8 @@ public:
     const MarkerRecord* Find(uint32_t number) const;
 
 private:
+    uint32_t NextFreeNumber() const;
+
     std::vector<MarkerRecord> m_records;
     uint32_t m_lastNumber = 0;
 };

@@ -68,6 +68,11 @@ int64_t RiffWriter::Open(uint32_t id, uint32_t type)
 
 bool RiffWriter::Write(const void* data, size_t n) { return n == 0 || std::fwrite(data, 1, n, m_file) == n; }
 
+bool RiffWriter::WriteChunk(uint32_t id, const void* data, size_t n)
+{
+    return n <= 0xFFFFFFFFu && WriteLE32(id) && WriteLE32(static_cast<uint32_t>(n)) && Write(data, n) && ((n & 1) == 0 || Write("", 1));
+}
+
 bool RiffWriter::WriteLE32(uint32_t v)
 {
     uint8_t b[4];

@@ -65,6 +65,8 @@ public:
     /// offset for Close, or −1 on failure.
     int64_t Open(uint32_t id, uint32_t type = 0);
     bool Write(const void* data, size_t n);
+    /// A whole chunk as it is: header, data (a list's type included) and pad byte.
+    bool WriteChunk(uint32_t id, const void* data, size_t n);
     bool WriteLE32(uint32_t v);
     bool WriteLE16(uint16_t v);
     /// Writes the pad byte when the chunk's size is odd and patches its size field.

@@ -1,17 +1,133 @@
 #include "wave/SoundFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "base/MessageSink.h"
 #include "base/StatusProgress.h"
+#include "base/TextFormat.h"
 #include "wave/AiffFile.h"
 #include "wave/AuFile.h"
+#include "wave/SampleCoding.h"
 #include "wave/WaveBuffer.h"
+#include "wave/WavePeakCache.h"
 
 namespace velar {
+
+bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize)
+{
+    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
+    if (claimed <= have) return true;
+    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
+    // keeps small files loadable that lost all their samples. Beyond that the size is taken
+    // for damage, so that a few bytes can never claim a huge block.
+    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)), kMissingFloor);
+    return claimed - have <= allowance;
+}
+
+namespace {
+
+constexpr size_t kRunBytes = size_t{256} << 10;
+
+struct SampleLayout {
+    const SampleEncoding& encoding;
+    int inChannels;
+    size_t inFrame;
+    size_t outFrame;
+};
+
+// Frames first … first + count from the file at byte base, in runs of about 256 KB that stay
+// in the cache between the read, the decoding and the summary (runs are whole summary
+// blocks). done counts the frames decoded, for the indicator. Returns the frames read.
+size_t ReadShare(int fd, off_t base, size_t first, size_t count, const SampleLayout& l, CWaveBuffer& sound, std::atomic<size_t>& done)
+{
+    constexpr size_t kBlock = CWavePeakCache::kBlockFrames;
+    const size_t run = std::max<size_t>(1, kRunBytes / l.inFrame / kBlock) * kBlock;
+    std::vector<uint8_t> piece(std::min(run, count) * l.inFrame);
+    size_t got = 0;
+    while (got < count) {
+        const size_t want = std::min(run, count - got);
+        const off_t at = base + static_cast<off_t>((first + got) * l.inFrame);
+        size_t bytes = 0;
+        for (ssize_t n = 1; bytes < want * l.inFrame && n > 0; bytes += static_cast<size_t>(std::max<ssize_t>(n, 0)))
+            n = pread(fd, piece.data() + bytes, want * l.inFrame - bytes, at + static_cast<off_t>(bytes));
+        const size_t frames = bytes / l.inFrame;
+        DecodeSamples(piece.data(), frames, l.encoding, l.inChannels, sound.GetChannels(), sound.GetData() + (first + got) * l.outFrame);
+        sound.Peaks().UpdateBlocks(static_cast<int>((first + got) / kBlock), static_cast<int>((first + got + frames) / kBlock));
+        got += frames;
+        done += frames;
+        if (frames < want) break;
+    }
+    return got;
+}
+
+} // namespace
+
+size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncoding& encoding, int inChannels, CWaveBuffer& sound)
+{
+    const SampleLayout layout{encoding, inChannels, static_cast<size_t>(encoding.bytes) * static_cast<size_t>(inChannels),
+                              static_cast<size_t>(sound.GetBlockAlign())};
+    const size_t frames = static_cast<size_t>(sound.GetFrameCount());
+    const size_t present = std::min<uint64_t>(presentBytes / layout.inFrame, frames);
+    constexpr size_t kBlock = CWavePeakCache::kBlockFrames;
+    CWavePeakCache& peaks = sound.Peaks();
+    peaks.Reset();
+    peaks.UpdateBlocks(0, 0); // sized for the whole sound before the shares fill it
+    IStatusProgress& progress = StatusProgress();
+    std::atomic<size_t> done{0};
+
+    // Large files are read in shares side by side: copying from the page cache and decoding
+    // take most of an open, and both go faster on more than one core. The result is the same.
+    const int fd = fileno(file);
+    const off_t base = fd >= 0 ? ftello(file) : -1;
+    const size_t bytes = present * layout.inFrame;
+    const unsigned shares = base >= 0 && bytes >= (size_t{32} << 20) ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
+    size_t read = 0;
+    if (shares > 1) {
+        const size_t share = (present / shares + kBlock) / kBlock * kBlock;
+        std::vector<size_t> got(shares, 0);
+        {
+            std::vector<std::jthread> helpers;
+            for (unsigned i = 1; i < shares; ++i) {
+                const size_t first = std::min(present, i * share);
+                helpers.emplace_back([&, i, first] { got[i] = ReadShare(fd, base, first, std::min(share, present - first), layout, sound, done); });
+            }
+            got[0] = ReadShare(fd, base, 0, std::min(share, present), layout, sound, done);
+            progress.SetPos(static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(present))));
+        }
+        // Up to the first share the file did not fill.
+        for (unsigned i = 0; i < shares; ++i) {
+            const size_t wanted = std::min(share, present - std::min(present, i * share));
+            read += got[i];
+            if (got[i] < wanted) break;
+        }
+        fseeko(file, base + static_cast<off_t>(read * layout.inFrame), SEEK_SET);
+    } else {
+        const size_t run = std::max<size_t>(1, kRunBytes / layout.inFrame / kBlock) * kBlock;
+        std::vector<uint8_t> piece(present ? std::min(run, present) * layout.inFrame : 0);
+        int shown = -1;
+        while (read < present) {
+            const size_t want = std::min(run, present - read);
+            const size_t got = std::fread(piece.data(), 1, want * layout.inFrame, file) / layout.inFrame;
+            DecodeSamples(piece.data(), got, encoding, inChannels, sound.GetChannels(), sound.GetData() + read * layout.outFrame);
+            peaks.UpdateBlocks(static_cast<int>(read / kBlock), static_cast<int>((read + got) / kBlock));
+            read += got;
+            const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(read) / static_cast<double>(present)));
+            if (percent != shown) progress.SetPos(shown = percent);
+            if (got < want) break;
+        }
+    }
+    std::memset(sound.GetData() + read * layout.outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - read) * layout.outFrame);
+    peaks.UpdateFrom(static_cast<int>(read / kBlock * kBlock));
+    return read;
+}
 
 CSoundFile::CSoundFile() = default;
 
@@ -72,7 +188,6 @@ bool CSoundFile::FinishRead(CWaveBuffer& sound)
     CloseRead();
     sound.SetError("");
     sound.UpdateDuration();
-    sound.Peaks().Build();
     return true;
 }
 
@@ -81,6 +196,7 @@ bool CSoundFile::BeginWrite(const std::string& path, CWaveBuffer& sound, const c
     sound.SetPathName(path);
     if (!OpenWrite(path)) {
         sound.SetError("File Open Failure.");
+        sound.SetErrorReason(m_writeFailure);
         return false;
     }
     const int bits = sound.GetBitsPerSample();
@@ -108,13 +224,10 @@ void CSoundFile::Warn(const CWaveBuffer* sound, const std::string& text)
 bool CSoundFile::OpenRead(const std::string& path)
 {
     CloseRead();
-    struct stat st {};
-    m_in = std::fopen(path.c_str(), "rb");
+    m_in = OpenRegularFile(path, m_openFailure);
     if (!m_in) return false;
-    if (fstat(fileno(m_in), &st) != 0 || !S_ISREG(st.st_mode)) {
-        CloseRead();
-        return false;
-    }
+    struct stat st {};
+    fstat(fileno(m_in), &st);
     m_fileSize = st.st_size;
     std::setvbuf(m_in, nullptr, _IOFBF, 4096);
     return true;
@@ -180,6 +293,12 @@ size_t CSoundFile::ReadSampleBytes(uint8_t* out, size_t n)
     return done;
 }
 
+int64_t CSoundFile::Tell() const { return m_in ? ftello(m_in) : 0; }
+
+bool CSoundFile::SeekTo(int64_t offset) { return m_in && offset >= 0 && offset <= m_fileSize && fseeko(m_in, offset, SEEK_SET) == 0; }
+
+std::string CSoundFile::WriteFailure() const { return m_out && !m_out->Reason().empty() ? m_out->Reason() : m_writeFailure; }
+
 int64_t CSoundFile::Remaining() const
 {
     if (!m_in) return 0;
@@ -187,16 +306,6 @@ int64_t CSoundFile::Remaining() const
     return pos < 0 ? 0 : std::max<int64_t>(0, m_fileSize - pos);
 }
 
-bool CSoundFile::PlausibleDataSize(uint64_t claimed, int64_t present) const
-{
-    const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
-    if (claimed <= have) return true;
-    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
-    // keeps small files loadable that lost all their samples. Beyond that the size is taken
-    // for damage, so that a few bytes can never claim a huge block.
-    const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(m_fileSize), kMissingFloor);
-    return claimed - have <= allowance;
-}
 
 bool CSoundFile::OpenWrite(const std::string& path)
 {
@@ -204,6 +313,7 @@ bool CSoundFile::OpenWrite(const std::string& path)
     m_out = std::make_unique<AtomicFileWriter>(path);
     m_writeOk = m_out->Open();
     if (!m_writeOk) {
+        m_writeFailure = m_out->Reason();
         m_out.reset();
         return false;
     }
@@ -214,7 +324,10 @@ bool CSoundFile::OpenWrite(const std::string& path)
 bool CSoundFile::WriteBytes(const void* p, size_t n)
 {
     if (!m_out || !m_writeOk) return false;
-    if (n && std::fwrite(p, 1, n, m_out->File()) != n) m_writeOk = false;
+    if (n && std::fwrite(p, 1, n, m_out->File()) != n) {
+        m_writeOk = false;
+        m_out->NoteFailure();
+    }
     return m_writeOk;
 }
 
@@ -242,6 +355,7 @@ bool CSoundFile::WriteExtended(long double v)
 bool CSoundFile::CommitWrite()
 {
     const bool ok = m_out && m_writeOk && m_out->Commit();
+    if (m_out) m_writeFailure = m_out->Reason();
     m_out.reset();
     return ok;
 }
@@ -267,7 +381,7 @@ void ForgetAuOrigin(CWaveBuffer& sound)
 
 bool ReadWav(const std::string& path, CWaveBuffer& sound)
 {
-    if (!sound.Probe(path) || !sound.Load(path)) return false;
+    if (!sound.Load(path)) return false;
     ForgetAuOrigin(sound);
     return true;
 }
@@ -281,11 +395,19 @@ std::string WavFormatName(const std::string& path)
 }
 
 bool ReadAu(const std::string& path, CWaveBuffer& sound) { return CAuFile().Read(path, sound, true); }
-bool WriteAu(const std::string& path, CWaveBuffer& sound, bool) { return CAuFile().Write(path, sound); }
+bool WriteAu(const std::string& path, CWaveBuffer& sound, bool saveMarkers)
+{
+    if (!CAuFile().Write(path, sound)) return false;
+    const int markers = sound.Markers().Count();
+    if (saveMarkers && markers > 0)
+        sound.SetSaveNote(Format("AU files have no place for markers: the %d marker%s %s not saved.", markers, markers == 1 ? "" : "s",
+                                 markers == 1 ? "was" : "were"));
+    return true;
+}
 std::string AuFormatName(const std::string& path) { return CAuFile().GetFormatName(path); }
 
 bool ReadAiff(const std::string& path, CWaveBuffer& sound) { return CAiffFile().Read(path, sound); }
-bool WriteAiff(const std::string& path, CWaveBuffer& sound, bool) { return CAiffFile().Write(path, sound); }
+bool WriteAiff(const std::string& path, CWaveBuffer& sound, bool saveMarkers) { return CAiffFile().Write(path, sound, saveMarkers); }
 std::string AiffFormatName(const std::string& path) { return CAiffFile().GetFormatName(path); }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -297,7 +419,7 @@ const std::vector<SoundFileFormat>& SoundFileFormats()
     static const std::vector<SoundFileFormat> formats = {
         {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFormatName},
         {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName},
-        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF"}, ReadAiff, WriteAiff, AiffFormatName},
+        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF", ".AIFC"}, ReadAiff, WriteAiff, AiffFormatName},
     };
     return formats;
 }
@@ -327,6 +449,21 @@ bool ReadSoundFile(const std::string& path, CWaveBuffer& sound)
 {
     const SoundFileFormat* format = FindSoundFileFormat(SoundFileTypeOf(path));
     return format && format->read(path, sound);
+}
+
+bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& sound)
+{
+    const SoundFileFormat* format = FindSoundFileFormat(type);
+    return format && format->read(path, sound);
+}
+
+SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes)
+{
+    if (bytes >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
+    if (bytes >= 4 && (std::memcmp(head, ".snd", 4) == 0 || std::memcmp(head, "dns.", 4) == 0)) return SoundFileType::Au;
+    if (bytes >= 12 && std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
+        return SoundFileType::Aiff;
+    return SoundFileType::Unknown;
 }
 
 bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers)

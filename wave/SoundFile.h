@@ -5,10 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "wave/SampleCoding.h"
+
 namespace velar {
 
 class AtomicFileWriter;
 class CWaveBuffer;
+
+/// Sample bytes a file cut short may lack whatever its size (see PlausibleDataSize).
+inline constexpr uint64_t kMissingFloor = 1 << 20;
+
+/// Whether a claimed block of sample data may be taken for a file of fileSize bytes that
+/// holds only `present` of them: a file cut short keeps its length (silence where it ends)
+/// when what is missing is at most 4 × the file's size or kMissingFloor; a larger claim is a
+/// damaged header, and no block is allocated for it. One rule for every format.
+bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize);
+
+/// Reads presentBytes of samples coded as encoding in frames of inChannels from the file's
+/// position into the sound, which was created with its stored format and frame count:
+/// whole frames are decoded into its block, the frames the file lacks are silent. Moves the
+/// status-bar indicator through 0 … 100 %. Returns the frames read.
+size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncoding& encoding, int inChannels, CWaveBuffer& sound);
 
 /// Common base of the AIFF and AU readers and writers: the values read from a header, the
 /// big-endian numbers both formats use, and buffered file access that never trusts a size
@@ -30,8 +47,7 @@ public:
     /// Largest rate a sound may carry: its byte rate (up to 4 bytes a frame) must stay a
     /// positive 32-bit number.
     static constexpr uint32_t kMaxSampleRate = 0x7FFFFFFF / 4;
-    /// Sample bytes a file cut short may lack whatever its size (see PlausibleDataSize).
-    static constexpr uint64_t kMissingFloor = 1 << 20;
+    static constexpr uint64_t kMissingFloor = velar::kMissingFloor;
 
     // Big-endian numbers, most significant byte first.
     static uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -67,7 +83,7 @@ protected:
     bool OpenRead(const std::string& path);
     void CloseRead();
     /// Closes the file after the samples were read and finishes the sound (error text cleared,
-    /// duration, peak summary). Always true.
+    /// duration; ReadSamplesInto made the peak summary). Always true.
     bool FinishRead(CWaveBuffer& sound);
     /// Reads up to n bytes; the number read.
     size_t ReadSome(void* out, size_t n);
@@ -84,13 +100,16 @@ protected:
     size_t ReadSampleBytes(uint8_t* out, size_t n);
     /// Bytes from the current position to the end of the file.
     int64_t Remaining() const;
+    int64_t Tell() const;
+    /// Moves to an offset inside the file; false beyond its end.
+    bool SeekTo(int64_t offset);
+    std::FILE* InputFile() const { return m_in; }
+    /// The system's reason of the last failed OpenRead; of the last failed write or commit.
+    const std::string& OpenFailure() const { return m_openFailure; }
+    std::string WriteFailure() const;
     int64_t FileSize() const { return m_fileSize; }
 
-    /// Whether a claimed block of sample data may be taken for a file that holds only
-    /// `present` of its bytes: a file cut short keeps its length (silence where it ends) when
-    /// what is missing is at most 4 × the file's size or kMissingFloor; a larger claim is a
-    /// damaged header, and no block is allocated for it.
-    bool PlausibleDataSize(uint64_t claimed, int64_t present) const;
+    bool PlausibleDataSize(uint64_t claimed, int64_t present) const { return velar::PlausibleDataSize(claimed, present, m_fileSize); }
     // --- writing -----------------------------------------------------------------------------
     /// Opens a temporary file beside the target; the target changes only at CommitWrite.
     bool OpenWrite(const std::string& path);
@@ -113,6 +132,8 @@ protected:
 private:
     std::FILE* m_in = nullptr;
     int64_t m_fileSize = 0;
+    std::string m_openFailure;
+    std::string m_writeFailure;
     std::unique_ptr<AtomicFileWriter> m_out;
     bool m_writeOk = true;
 };
@@ -148,8 +169,15 @@ const SoundFileFormat* FindSoundFileFormat(SoundFileType type);
 /// Sounds from anything but AU carry no AU annotation, magic or encoding.
 bool ReadSoundFile(const std::string& path, CWaveBuffer& sound);
 
+/// Reads a sound with the reader of a given type, whatever the path's name (a file from a pipe).
+bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& sound);
+
+/// The type a file's first bytes show: "RIFF" … "WAVE", ".snd" or "dns.", "FORM" … "AIFF"/"AIFC".
+SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes);
+
 /// Writes a sound with the writer its extension names; an existing file is replaced only by
-/// a complete one. Markers go only into WAV files, and only with saveMarkers.
+/// a complete one. Markers go into WAV ("cue ") and AIFF ("MARK") files, and only with
+/// saveMarkers; GetSaveNote says what a format had no place for.
 bool WriteSoundFile(const std::string& path, CWaveBuffer& sound, bool saveMarkers);
 
 /// The File Properties encoding name of a file; empty for unknown extensions.

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/mman.h>
+
+#include "base/LargeBlock.h"
 
 namespace velar {
 
@@ -48,28 +49,10 @@ void CWaveBuffer::Clear()
     FreeData();
 }
 
-namespace {
-
-// Large blocks ask for huge pages: a 10-minute sound otherwise costs some 26 000 page faults
-// on its first touch, more than the reading of the file itself.
-uint8_t* AllocateBlock(size_t bytes)
-{
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes >= 2 * kHuge) {
-        void* p = nullptr;
-        if (posix_memalign(&p, kHuge, bytes) != 0) return nullptr;
-        madvise(p, bytes, MADV_HUGEPAGE);
-        return static_cast<uint8_t*>(p);
-    }
-    return static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes, 1))); // an empty block is still a block
-}
-
-} // namespace
-
 bool CWaveBuffer::AllocData()
 {
     FreeData();
-    auto* p = AllocateBlock(static_cast<size_t>(m_nDataSize));
+    auto* p = static_cast<uint8_t*>(AllocateLarge(static_cast<size_t>(m_nDataSize)));
     if (!p) return false;
     m_pData.reset(p);
     m_bHasBlock = true;
@@ -107,6 +90,20 @@ void CWaveBuffer::CopyFrom(const CWaveBuffer& source)
     if (&source == this) return;
     if (!Create(source.m_nChannels, source.m_nBytesPerSample * 8, source.m_nSamplesPerSec, source.GetFrameCount())) return;
     if (m_nDataSize > 0) std::memcpy(m_pData.get(), source.m_pData.get(), static_cast<size_t>(m_nDataSize));
+    m_bModified = true;
+}
+
+void CWaveBuffer::SwapSamples(CWaveBuffer& other)
+{
+    std::swap(m_format, other.m_format);
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_bHasBlock, other.m_bHasBlock);
+    std::swap(m_dDuration, other.m_dDuration);
+    std::swap(m_nFrames, other.m_nFrames);
+    std::swap(m_nDataSize, other.m_nDataSize);
+    std::swap(m_nChannels, other.m_nChannels);
+    std::swap(m_nSamplesPerSec, other.m_nSamplesPerSec);
+    std::swap(m_nBytesPerSample, other.m_nBytesPerSample);
     m_bModified = true;
 }
 

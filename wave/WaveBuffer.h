@@ -1,11 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "wave/KeptChunks.h"
 #include "wave/MarkerList.h"
 #include "wave/MixRamp.h"
+#include "wave/SoundOrigin.h"
 #include "wave/WaveFormat.h"
 #include "wave/WavePeakCache.h"
 
@@ -48,6 +52,9 @@ public:
     bool SetFrameCount(int frames);
     /// Takes the source's format and samples (markers, peaks, path and error stay).
     void CopyFrom(const CWaveBuffer& source);
+    /// Exchanges format and samples with another sound, without copying them (markers, peaks,
+    /// path and error stay with each). Marks this sound modified.
+    void SwapSamples(CWaveBuffer& other);
 
     // --- samples -------------------------------------------------------------------------
     /// The value of a channel of a frame; 0 outside the data or beyond the sound's channels.
@@ -136,7 +143,19 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path) { m_strPathName = path; }
     const std::string& GetError() const { return m_strError; }
-    void SetError(const std::string& text) { m_strError = text; }
+    void SetError(const std::string& text)
+    {
+        m_strError = text;
+        m_strReason.clear();
+    }
+    /// The system's reason of the last failure to open or write a file ("Permission denied"),
+    /// beside the program's own text in GetError; empty when the system gave none.
+    const std::string& GetErrorReason() const { return m_strReason; }
+    void SetErrorReason(const std::string& reason) { m_strReason = reason; }
+    /// What the last save left out or could not hold ("smpl" chunks that no longer held,
+    /// markers an AU file has no place for); empty when it wrote everything.
+    const std::string& GetSaveNote() const { return m_strSaveNote; }
+    void SetSaveNote(const std::string& note) { m_strSaveNote = note; }
     const std::string& GetAnnotation() const { return m_strAnnotation; }
     void SetAnnotation(const std::string& text) { m_strAnnotation = text; }
     uint32_t GetAuMagic() const { return m_nAuMagic; }
@@ -146,6 +165,14 @@ public:
         m_nAuMagic = magic;
         m_nAuEncoding = encoding;
     }
+
+    /// What the file held before it was opened (its encoding and channels); empty for sounds
+    /// made here. Stays with the sound until another file is read into it.
+    const SoundOrigin& GetOrigin() const { return m_origin; }
+    void SetOrigin(const SoundOrigin& origin) { m_origin = origin; }
+    /// Chunks of the file the program does not interpret, written back by a save.
+    KeptChunks& Kept() { return m_kept; }
+    const KeptChunks& Kept() const { return m_kept; }
 
     CWavePeakCache& Peaks() { return *m_pPeaks; }
     const CWavePeakCache& Peaks() const { return *m_pPeaks; }
@@ -164,10 +191,15 @@ public:
     void ClearMarkers() { m_markers.ClearMarkers(); }
 
     // --- WAV files ---------------------------------------------------------------------------
-    /// Reads a WAV file. With headerOnly only the format and the data size are taken.
+    /// Reads a WAV file. With headerOnly only the format (as the file stores it) and the data
+    /// size are taken. Formats other than 8/16-bit PCM in one or two channels are converted
+    /// into 16 bits (8-bit stays 8-bit) and their first two channels, the origin saying what
+    /// the file held. A file that ends inside its samples loads with silence where it ends.
     /// On failure the reason is in GetError (messages that carry a device code are shown).
     bool Load(const std::string& path, bool headerOnly = false);
-    /// Header-only load that accepts PCM files only.
+    /// The same from a RIFF WAVE image in memory (the clipboard's).
+    bool LoadImage(const uint8_t* image, size_t bytes);
+    /// Header-only load that accepts the formats Load can open.
     bool Probe(const std::string& path);
     /// Writes the sound as a WAV file, with its markers when saveMarkers is set and there are
     /// any; the target is replaced only when everything was written. Clears the modified mark.
@@ -179,11 +211,15 @@ public:
     void ReportMmError(unsigned code);
 
 protected:
+    bool LoadFrom(std::FILE* file, bool headerOnly);
+
     IOwnerView* m_pOwnerView = nullptr;
     bool m_bModified = false;
     std::string m_strPathName;
     std::string m_strAnnotation;
     std::string m_strError;
+    std::string m_strReason;
+    std::string m_strSaveNote;
     WaveFormat m_format;
 
     struct FreeDeleter {
@@ -191,6 +227,7 @@ protected:
     };
     std::unique_ptr<uint8_t, FreeDeleter> m_pData;
     bool m_bHasBlock = false; ///< a block exists (it may hold 0 bytes)
+    bool m_bHeaderDecodable = false; ///< the last WAV header read holds samples Load can open
 
     double m_dDuration = 0.0;
     int32_t m_nFrames = 0;
@@ -202,6 +239,8 @@ protected:
     uint32_t m_nAuEncoding = 0;
     std::unique_ptr<CWavePeakCache> m_pPeaks;
     MarkerList m_markers;
+    SoundOrigin m_origin;
+    KeptChunks m_kept;
 };
 
 /// Display name of a WAVE format tag; "[%u] (unknown)" for tags outside the table.

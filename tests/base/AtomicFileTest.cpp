@@ -1,7 +1,9 @@
 // A failed write never touches the file it would replace: unwritable folders, full disks.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,4 +121,34 @@ TEST(AtomicFile, SaveOntoAFullFileSystemKeepsTheOriginal)
     EXPECT_TRUE(bigger.IsModified());
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(EntriesIn(folder), 1) << "the temporary file is gone";
+}
+
+TEST(AtomicFile, ASignalMidSaveRemovesTheTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir / "keep.bin";
+    ASSERT_TRUE(WriteWholeFile(target, "original"));
+    for (int signal : {SIGTERM, SIGINT}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            AtomicFileWriter writer(target);
+            if (!writer.Open()) _exit(3);
+            std::fputs("half of the new", writer.File());
+            std::fflush(writer.File());
+            raise(signal);
+            _exit(4); // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the program as it would";
+        EXPECT_EQ(EntriesIn(dir.Path()), 1) << "no temporary file beside the target";
+        std::string content;
+        ASSERT_TRUE(ReadWholeFile(target, content));
+        EXPECT_EQ(content, "original");
+    }
+    // A name at the file system's limit still gets a temporary name within it.
+    const std::string longest = dir / (std::string(250, 'x') + ".wav");
+    EXPECT_TRUE(WriteWholeFile(longest, "fits"));
 }

@@ -1,7 +1,10 @@
 // The velar tool as a user runs it: exit status, what it prints, what it writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/TestSupport.h"
 #include "wave/WaveBuffer.h"
@@ -52,7 +55,7 @@ TEST(Cli, FailuresExitNonZeroWithTheReason)
     struct Case {
         std::string args, expected;
     };
-    for (const Case& c : {Case{"info " + Quote(dir / "missing.wav"), "File Open Failure."}, Case{"info " + Quote(dir / "junk.wav"), "junk.wav"},
+    for (const Case& c : {Case{"info " + Quote(dir / "missing.wav"), "File Open Failure. (No such file or directory)"}, Case{"info " + Quote(dir / "junk.wav"), "junk.wav"},
                           Case{"convert " + Quote(dir / "junk.wav") + " " + Quote(dir / "out.wav"), "junk.wav"},
                           Case{"frobnicate", "frobnicate"}}) {
         const ToolResult r = Velar(c.args);
@@ -60,4 +63,205 @@ TEST(Cli, FailuresExitNonZeroWithTheReason)
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << ":\n" << r.output;
     }
     EXPECT_TRUE(ReadBytes(dir / "out.wav").empty()) << "a failed conversion writes nothing";
+}
+
+namespace {
+
+std::string Names(const std::string& folder)
+{
+    return RunCommand("ls -A " + Quote(folder) + " | sort | tr '\\n' ' '").output;
+}
+
+} // namespace
+
+TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
+{
+    TempDir dir;
+    ASSERT_EQ(Velar("tone -q " + Quote(dir / "ok.wav") + " --seconds 0.1").exitCode, 0);
+    struct Case {
+        std::string args;
+        int status;
+        std::string message; // the whole first line on standard error
+    };
+    const std::string ok = dir / "ok.wav";
+    const std::vector<Case> cases = {
+        {"info " + Quote(dir / "missing.wav"), 1, "velar: " + dir / "missing.wav" + ": File Open Failure. (No such file or directory)"},
+        {"convert " + Quote(ok) + " " + Quote(dir / "no/such/out.wav"), 1, "velar: " + dir / "no/such/out.wav" + ": No such file or directory"},
+        {"tone " + Quote(dir / "t.wav") + " --seconds abc", 2, "velar: --seconds: 'abc' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100); see velar tone --help"},
+        {"tone " + Quote(dir / "t.wav") + " --frequency 0x10", 2, "velar: --frequency: '0x10' is not a number; see velar tone --help"},
+        {"tone " + Quote(dir / "t.wav") + " --frequency 1e9", 2, "velar: --frequency: '1e9' is outside 1 … 30000; see velar tone --help"},
+        {"tone " + Quote(dir / "t.wav") + " -c 1.5", 2, "velar: --channels: '1.5' is not a whole number; see velar tone --help"},
+        {"convert --frobnicate " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: The following argument was not expected: --frobnicate; see velar convert --help"},
+        {"frobnicate", 2, "velar: unknown command 'frobnicate'; see velar --help"},
+        {"tone " + Quote(dir / "t.mp3"), 2, "velar: " + dir / "t.mp3" + ": not a sound file name; the name must end in one of .WAV, .AU, .SND, .AIFF, .AIF, .AIFC"},
+        {"convert " + Quote(ok) + " " + Quote(ok), 1, "velar: " + ok + ": is also the input; give --force to replace it"},
+        {"convert -n " + Quote(ok) + " " + Quote(dir / "exists.wav"), 1, "velar: " + dir / "exists.wav" + ": exists; not replaced (--no-clobber)"},
+        {"convert " + Quote(ok) + " " + Quote(dir / "readonly.wav"), 1, "velar: " + dir / "readonly.wav" + ": the file is read-only; not replaced"},
+        {"convert " + Quote(ok) + " " + Quote(dir / "x.wav") + " --encoding alaw", 2, "velar: " + dir / "x.wav" + ": --encoding is for AU output (.au, .snd)"},
+    };
+    WriteBytes(dir / "exists.wav", {1, 2, 3});
+    WriteBytes(dir / "readonly.wav", {4, 5, 6});
+    chmod((dir / "readonly.wav").c_str(), 0444);
+    for (const Case& c : cases) {
+        const ToolResult r = Velar(c.args);
+        EXPECT_EQ(r.exitCode, c.status) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), c.message) << c.args;
+    }
+    EXPECT_EQ(ReadBytes(dir / "exists.wav"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(dir / "readonly.wav"), (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_EQ(Names(dir.Path()), "exists.wav ok.wav readonly.wav ");
+    const ToolResult forced = Velar("convert --force -b 8 " + Quote(ok) + " " + Quote(ok));
+    EXPECT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_EQ(Velar("--version").output, "velar 1.2\n");
+    const ToolResult help = Velar("--help");
+    EXPECT_NE(help.output.find("Exit status: 0 done, 1 failed"), std::string::npos) << help.output;
+}
+
+TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir dir;
+    const std::string disk = dir / "disk";
+    ASSERT_EQ(RunCommand("mkdir " + Quote(disk) + " && mount -t tmpfs -o size=1m tmpfs " + Quote(disk)).exitCode, 0);
+    const ToolResult r = Velar("tone -q " + Quote(disk + "/big.wav") + " --seconds 30");
+    RunCommand("umount " + Quote(disk));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("velar: " + disk + "/big.wav: Write Data Failure. (No space left on device)"), std::string::npos) << r.output;
+}
+
+TEST(Cli, AnInterruptLeavesOnlyTheOriginals)
+{
+    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    TempDir dir;
+    const std::string long_ = dir / "long.wav", target = dir / "target.wav";
+    ASSERT_EQ(Velar("tone -q " + Quote(long_) + " --seconds 00:20:00").exitCode, 0);
+    WriteBytes(target, {7, 7, 7});
+    // Waits for the temporary file of the output to appear (or, for a resampling, a moment),
+    // then sends the signal.
+    const char* kInterrupt = R"PY(
+import os, signal, subprocess, sys, time
+folder, wait_for_temp, args = sys.argv[1], sys.argv[2] == 'temp', sys.argv[3:]
+p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+deadline = time.time() + 20
+while time.time() < deadline and p.poll() is None:
+    if not wait_for_temp and time.time() > deadline - 19.7: break
+    if wait_for_temp and any(n.startswith('.target.wav.') for n in os.listdir(folder)): break
+    time.sleep(0.0005)
+p.send_signal(signal.SIGINT)
+print(p.wait())
+)PY";
+    struct Case {
+        std::string args;
+        const char* wait;
+    };
+    for (const Case& c : {Case{"convert -q " + Quote(long_) + " " + Quote(target), "temp"},
+                          Case{"convert -q -r 96000 " + Quote(long_) + " " + Quote(target), "moment"},
+                          Case{"spatialize -q --ball 4 " + Quote(long_) + " " + Quote(target), "temp"}}) {
+        const ToolResult r = RunPython(kInterrupt, {dir.Path(), c.wait, "sh", "-c", "exec " + Quote(VelarTool()) + " " + c.args});
+        EXPECT_EQ(r.output, "130\n") << c.args;
+        EXPECT_EQ(Names(dir.Path()), "long.wav target.wav ") << c.args;
+        EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{7, 7, 7})) << c.args;
+    }
+}
+
+TEST(Cli, WritersFollowTheOutputNameAndPipesWork)
+{
+    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    TempDir dir;
+    ASSERT_EQ(Velar("tone -q " + Quote(dir / "in.wav") + " --seconds 0.2 -c 1").exitCode, 0);
+    struct Case {
+        std::string args, file, soxType, soxEncoding;
+    };
+    const std::string in = Quote(dir / "in.wav");
+    for (const Case& c : {Case{"tone -q {out} --seconds 0.2", "tone.aiff", "aiff", "Signed Integer PCM"},
+                          Case{"tone -q {out} --seconds 0.2 --encoding linear", "tone.au", "au", "Signed Integer PCM"},
+                          Case{"tone -q {out} --seconds 0.2 --encoding alaw", "tone.snd", "au", "A-law"},
+                          Case{"convert -q " + in + " {out}", "conv.au", "au", "u-law"},
+                          Case{"spatialize -q --ball 5 " + in + " {out}", "space.aif", "aiff", "Signed Integer PCM"},
+                          Case{"split -q " + in + " " + Quote(dir / "part-%d-%s.au") + " --encoding linear", "part-1-start.au", "au", "Signed Integer PCM"}}) {
+        std::string args = c.args;
+        if (args.find("{out}") != std::string::npos) args.replace(args.find("{out}"), 5, Quote(dir / c.file));
+        if (c.file.rfind("part", 0) == 0) ASSERT_EQ(Velar("convert -q " + in + " " + in + " --force").exitCode, 0);
+        const ToolResult r = Velar(args);
+        if (c.file.rfind("part", 0) == 0) {
+            EXPECT_EQ(r.exitCode, 1) << "no markers to split at\n" << r.output;
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+        EXPECT_EQ(RunCommand("soxi -t " + Quote(dir / c.file)).output, c.soxType + "\n") << c.file;
+        EXPECT_EQ(RunCommand("soxi -e " + Quote(dir / c.file)).output, c.soxEncoding + "\n") << c.file;
+    }
+    // ffmpeg's stream (sizes 0xFFFFFFFF) into info, our WAV on standard output into sox.
+    const ToolResult fromFfmpeg = RunCommand("ffmpeg -v error -i " + in + " -f wav - | " + Quote(VelarTool()) + " info -s -r -");
+    EXPECT_EQ(fromFfmpeg.output, "44100\n8820\n") << "fields in their fixed order";
+    const ToolResult toSox = RunCommand(Quote(VelarTool()) + " convert -q " + Quote(dir / "tone.aiff") + " - | sox -t wav - -n stat 2>&1 | grep Length");
+    EXPECT_NE(toSox.output.find("0.200000"), std::string::npos) << toSox.output;
+    // A name at the file system's limit is written: the temporary name stays within it.
+    const std::string longName = std::string(251, 'n') + ".wav";
+    EXPECT_EQ(Velar("convert -q " + in + " " + Quote(dir / longName)).exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / longName).size(), 44u + 8820u * 2u);
+}
+
+TEST(Cli, InfoForScriptsAndAsJson)
+{
+    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    TempDir dir;
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Create(2, 16, 48000, 96000));
+    s.AddMarker(24000, "say \"hi\"", 100);
+    ASSERT_TRUE(s.Save(dir / "a.wav"));
+    ASSERT_EQ(Velar("tone -q " + Quote(dir / "b.aiff") + " --seconds 0.5 -r 8000 -c 1 -b 8").exitCode, 0);
+    const ToolResult fields = Velar("info -r -c -b -s -D " + Quote(dir / "a.wav") + " " + Quote(dir / "b.aiff"));
+    EXPECT_EQ(fields.output, "48000\n2\n16\n96000\n2.000000\n8000\n1\n8\n4000\n0.500000\n");
+    const ToolResult json = RunCommand(Quote(VelarTool()) + " info --json " + Quote(dir / "a.wav") + " " + Quote(dir / "b.aiff") +
+                                       " | python3 -c \"import json,sys; d=json.load(sys.stdin); "
+                                       "print(d[0]['frames'], d[0]['duration'], d[0]['markers'][0]['label'], d[0]['markers'][0]['frame'], "
+                                       "d[1]['container'], d[1]['encoding'], d[1]['bits'])\"");
+    EXPECT_EQ(json.output, "96000 2.0 say \"hi\" 24000 AIFF 8-bit PCM 8\n");
+}
+
+TEST(Cli, ResamplingKeepsPitchAndDurationAsSoxRateDoes)
+{
+    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    TempDir dir;
+    struct Case {
+        int frequency;
+        bool survives;
+    };
+    for (const Case c : {Case{15000, false}, Case{1000, true}}) {
+        const std::string in = dir / "in.wav", ours = dir / "ours.wav", theirs = dir / "theirs.wav";
+        ASSERT_EQ(Velar("tone -q " + Quote(in) + " --seconds 2 --frequency " + std::to_string(c.frequency)).exitCode, 0);
+        CWaveBuffer marked;
+        ASSERT_TRUE(marked.Load(in));
+        marked.AddMarker(44100, "one second", 4410);
+        ASSERT_TRUE(marked.Save(in));
+        ASSERT_EQ(Velar("convert -q -r 22050 " + Quote(in) + " " + Quote(ours)).exitCode, 0);
+        ASSERT_EQ(RunCommand("sox -D " + Quote(in) + " -r 22050 " + Quote(theirs)).exitCode, 0);
+        auto stat = [](const std::string& path, const char* field) {
+            const std::string out = RunCommand("sox " + Quote(path) + " -n stat 2>&1 | grep '" + std::string(field) + "'").output;
+            return std::stod(out.substr(out.find(':') + 1));
+        };
+        EXPECT_NEAR(stat(ours, "Length"), 2.0, 1e-4);
+        const double rms = stat(ours, "RMS     amplitude");
+        EXPECT_NEAR(rms, stat(theirs, "RMS     amplitude"), 2e-4) << c.frequency;
+        if (c.survives) {
+            EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.01);
+            EXPECT_NEAR(stat(ours, "Rough   frequency"), stat(theirs, "Rough   frequency"), 3);
+        } else {
+            EXPECT_LT(rms, 0.001) << "nothing above the new Nyquist frequency is left";
+        }
+        CWaveBuffer back, sox;
+        ASSERT_TRUE(back.Load(ours));
+        ASSERT_TRUE(sox.Load(theirs));
+        EXPECT_EQ(back.GetRate(), 22050);
+        EXPECT_EQ(back.GetFrameCount(), 44100);
+        ASSERT_EQ(sox.GetFrameCount(), 44100);
+        int largest = 0;
+        for (int f = 0; f < 44100; ++f)
+            for (int ch = 0; ch < 2; ++ch) largest = std::max(largest, std::abs(back.GetSample(ch, f) - sox.GetSample(ch, f)));
+        EXPECT_LE(largest, 1) << "sample for sample within one step of sox's rate";
+        ASSERT_EQ(back.Markers().Count(), 1);
+        EXPECT_EQ(back.Markers().Records()[0].position, 22050u);
+        EXPECT_EQ(back.Markers().Records()[0].regionLength, 2205u);
+    }
 }

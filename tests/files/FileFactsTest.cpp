@@ -53,8 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"voice.aiff", "-r 22050 -c 2 -b 16", 1.0, "Apple", "PCM(Signed/Motorola)", 22050, "22,050 Hz, 16-bit, Stereo", "00:00:01.000 (22050 Samples)"},
         FactsCase{"small.aif", "-r 8000 -c 1 -b 8", 0.5, "Apple", "PCM(Signed)", 4000, "8,000 Hz, 8-bit, Mono", "00:00:00.500 (4000 Samples)"},
         FactsCase{"linear.au", "-r 16000 -c 1 -b 16 -e signed-integer", 2.0, "Next/Sun", "16-bit linear", 32000, "16,000 Hz, 16-bit, Mono", "00:00:02.000 (32000 Samples)"},
-        FactsCase{"phone.au", "-r 8000 -c 1 -e u-law", 3.0, "Next/Sun", "muLaw", 24000, "8,000 Hz, 16-bit, Mono", "00:00:03.000 (24000 Samples)"},
-        FactsCase{"alaw.snd", "-t au -r 8000 -c 2 -e a-law", 1.0, "Next/Sun", "A-Law", 8000, "8,000 Hz, 16-bit, Stereo", "00:00:01.000 (8000 Samples)"}));
+        // The file's own depth: its law codes take 8 bits, though they open as 16-bit samples.
+        FactsCase{"phone.au", "-r 8000 -c 1 -e u-law", 3.0, "Next/Sun", "muLaw", 24000, "8,000 Hz, 8-bit, Mono", "00:00:03.000 (24000 Samples)"},
+        FactsCase{"alaw.snd", "-t au -r 8000 -c 2 -e a-law", 1.0, "Next/Sun", "A-Law", 8000, "8,000 Hz, 8-bit, Stereo", "00:00:01.000 (8000 Samples)"},
+        FactsCase{"float.wav", "-r 48000 -c 1 -e floating-point -b 32", 1.0, "Microsoft Riff Wave", "IEEE Float", 48000, "48,000 Hz, 32-bit, Mono",
+                  "00:00:01.000 (48000 Samples)"}));
 
 TEST(FileFacts, FilesThatCannotBeReadGiveNoFactsAndNoMessage)
 {

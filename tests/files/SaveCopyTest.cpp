@@ -119,7 +119,7 @@ TEST_F(SaveCopyTest, AFailedSaveLeavesTheSoundAndNoFile)
     EXPECT_FALSE(SaveConvertedCopy(sound, dir / "copy.mp3", SaveChoice{1, 8, SaveCoding::Pcm}, true));
     ASSERT_EQ(shown.messages.size(), 3u);
     EXPECT_NE(shown.messages[0].find("no such folder/copy.wav"), std::string::npos) << shown.messages[0];
-    EXPECT_EQ(shown.messages[2], "Cannot save " + (dir / "copy.mp3") + ": the name must end in .wav, .au, .snd, .aiff or .aif.");
+    EXPECT_EQ(shown.messages[2], "Cannot save " + (dir / "copy.mp3") + ": the name must end in .wav, .au, .snd, .aiff, .aif or .aifc.");
     ExpectUnchanged();
 }
 

@@ -156,7 +156,14 @@ TEST(AiffPeers, AifcFileWithMarkNameAndAnnoChunksLoads)
         EXPECT_EQ(s.GetChannels(), 2);
         EXPECT_EQ(s.GetRate(), 32000);
         EXPECT_EQ(s.GetFrameCount(), 301);
-        EXPECT_EQ(s.Markers().Count(), 0) << "AIFF markers are not carried";
+        ASSERT_EQ(s.Markers().Count(), 2) << "MARK is read into markers";
+        EXPECT_EQ(s.Markers().Records()[0].position, 3u);
+        EXPECT_EQ(s.Markers().Records()[0].text, "one");
+        EXPECT_EQ(s.Markers().Records()[1].position, 9u);
+        EXPECT_EQ(s.Markers().Records()[1].text, "second mark");
+        std::vector<std::string> kept;
+        for (const auto& c : s.Kept().Chunks()) kept.push_back(c.id + "=" + std::string(c.body.begin(), c.body.end()));
+        EXPECT_EQ(kept, (std::vector<std::string>{"NAME=odd", "ANNO=made by aifc"}));
         EXPECT_EQ(SamplesOf(s), SignedValues([&] {
                       // The writer's raw bytes are big-endian; turn them into little-endian values.
                       auto raw = FromHex(r.output);
@@ -291,35 +298,39 @@ TEST(AiffFile, MessagesOfTheReader)
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool loads;
+        std::vector<int> samples; // empty: refused
         std::vector<std::string> messages;
     };
+    const std::vector<int> plain = {0, 127, -128, -1};
     const std::vector<Case> cases = {
-        {"valid", with([](AiffParts&) {}), true, {}},
-        {"RIFF instead of FORM", RiffWave(Bytes()), false, {"AIFF header does not begin with magic word FORM"}},
-        {"compressed AIFF", with([](AiffParts& p) { p.formType = "AIFC"; }), false, {"AIFF 'FORM' chunk does specify 'AIFF' as type"}},
-        {"no SSND", Bytes().Tag("FORM").BE32(30).Tag("AIFF").ChunkBE("COMM", Comm(1, 4, 8, 8000)).data, false, {"Missing SSND chunk in AIFF file"}},
-        {"no COMM", with([](AiffParts& p) { p.withComm = false; }), false, {"Missing COMM chunk in AIFF file"}},
-        {"nonzero block size", with([](AiffParts& p) { p.blockSize = 4; }), true, {"AIFF header specifies nonzero blocksize?"}},
-        {"offset", with([](AiffParts& p) { p.offset = 3; }), true, {}},
-        {"odd chunk with pad", with([&](AiffParts& p) { p.before = odd; }), true, {}},
-        {"later COMM", with([&](AiffParts& p) { p.between = commAgain; }), true, {}},
-        {"24-bit", with([](AiffParts& p) { p.bits = 24; p.frames = 1; p.samples = {1, 2, 3}; }), false, {"unsupported AIFF sample size 24"}},
-        {"12-bit", with([](AiffParts& p) { p.bits = 12; }), false, {"unsupported AIFF sample size 12"}},
-        {"3 channels", with([](AiffParts& p) { p.channels = 3; p.frames = 1; p.samples = {1, 2, 3}; }), false, {"unsupported AIFF channel count 3"}},
-        {"0 channels", with([](AiffParts& p) { p.channels = 0; }), false, {"unsupported AIFF channel count 0"}},
-        {"rate 0", with([](AiffParts& p) { p.rate = 0.25; }), false, {"unsupported AIFF sample rate 0"}},
-        {"infinite rate", with([](AiffParts& p) { p.rate = std::numeric_limits<long double>::infinity(); }), false, {"unsupported AIFF sample rate inf"}},
+        {"valid", with([](AiffParts&) {}), plain, {}},
+        {"RIFF instead of FORM", RiffWave(Bytes()), {}, {"AIFF header does not begin with magic word FORM"}},
+        {"another form type", with([](AiffParts& p) { p.formType = "8SVX"; }), {}, {"AIFF 'FORM' chunk does specify 'AIFF' as type"}},
+        {"AIFC with a plain COMM", with([](AiffParts& p) { p.formType = "AIFC"; }), plain, {"AIFF COMM chunk has bad size"}},
+        {"no SSND", Bytes().Tag("FORM").BE32(30).Tag("AIFF").ChunkBE("COMM", Comm(1, 4, 8, 8000)).data, {}, {"Missing SSND chunk in AIFF file"}},
+        {"no COMM", with([](AiffParts& p) { p.withComm = false; }), {}, {"Missing COMM chunk in AIFF file"}},
+        {"nonzero block size", with([](AiffParts& p) { p.blockSize = 4; }), plain, {"AIFF header specifies nonzero blocksize?"}},
+        {"offset", with([](AiffParts& p) { p.offset = 3; }), plain, {}},
+        {"odd chunk with pad", with([&](AiffParts& p) { p.before = odd; }), plain, {}},
+        {"later COMM", with([&](AiffParts& p) { p.between = commAgain; }), plain, {}},
+        // Wider samples round to 16 bits; 12 bits sit left-justified in 2 bytes.
+        {"24-bit", with([](AiffParts& p) { p.bits = 24; p.frames = 1; p.samples = {1, 2, 0x80}; }), {0x0103}, {}},
+        {"12-bit", with([](AiffParts& p) { p.bits = 12; }), {0x007F, -32513, 0, 0}, {}},
+        {"3 channels: the first two", with([](AiffParts& p) { p.channels = 3; p.frames = 1; p.samples = {1, 2, 3}; }), {1, 2}, {}},
+        {"33-bit", with([](AiffParts& p) { p.bits = 33; }), {}, {"unsupported AIFF sample size 33"}},
+        {"0 channels", with([](AiffParts& p) { p.channels = 0; }), {}, {"unsupported AIFF channel count 0"}},
+        {"rate 0", with([](AiffParts& p) { p.rate = 0.25; }), {}, {"unsupported AIFF sample rate 0"}},
+        {"infinite rate", with([](AiffParts& p) { p.rate = std::numeric_limits<long double>::infinity(); }), {}, {"unsupported AIFF sample rate inf"}},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "case.aiff";
         WriteBytes(path, c.bytes);
         MessageRecorder messages;
         CWaveBuffer s;
-        EXPECT_EQ(CAiffFile().Read(path, s), c.loads) << c.name;
+        EXPECT_EQ(CAiffFile().Read(path, s), !c.samples.empty()) << c.name;
         EXPECT_EQ(messages.messages, c.messages) << c.name;
-        if (c.loads) {
-            EXPECT_EQ(SamplesOf(s), (std::vector<int>{0, 127, -128, -1})) << c.name;
+        if (!c.samples.empty()) {
+            EXPECT_EQ(SamplesOf(s), c.samples) << c.name;
         } else {
             EXPECT_FALSE(s.HasData()) << c.name;
             EXPECT_EQ(s.GetError(), c.messages.back()) << c.name;
@@ -365,7 +376,7 @@ TEST(AiffFile, FileEndingInsideTheSamplesLoadsWithSilenceAfterIt)
         ASSERT_EQ(back.GetFrameCount(), 50);
         for (int f = 0; f < 50; ++f)
             for (int ch = 0; ch < c.channels; ++ch) {
-                const bool present = f < 20 || (f == 20 && ch == 0 && c.bits == 8);
+                const bool present = f < 20 || (f == 20 && s.GetBlockAlign() == 1); // whole frames only
                 EXPECT_EQ(back.GetSample(ch, f), present ? s.GetSample(ch, f) : 0) << c.bits << " bits, frame " << f << " channel " << ch;
             }
     }

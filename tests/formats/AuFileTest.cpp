@@ -369,10 +369,12 @@ TEST(AuFile, RefusedFilesSayWhy)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"encoding 23", with([](AuParts& p) { p.encoding = 23; }), "unsupported AU encoding 23"},
-        {"24-bit linear", with([](AuParts& p) { p.encoding = 4; }), "unsupported AU encoding 4"},
+        {"encoding 23", with([](AuParts& p) { p.encoding = 23; }), "unsupported AU encoding 23 (G.721 ADPCM)"},
+        {"encoding 99", with([](AuParts& p) { p.encoding = 99; }), "unsupported AU encoding 99"},
         {"no channels", with([](AuParts& p) { p.channels = 0; }), "unsupported AU channel count 0"},
-        {"3 channels", with([](AuParts& p) { p.channels = 3; }), "unsupported AU channel count 3"},
+        {"a WAV file", RiffWave(Bytes().ChunkLE("fmt ", PcmFormat(1, 8, 8000)).ChunkLE("data", Bytes().Zeros(40))),
+         "Not an AU file: it does not begin with \".snd\"."},
+        {"three bytes", {'.', 's', 'n'}, "Not an AU file: it does not begin with \".snd\"."},
         {"rate 0", with([](AuParts& p) { p.rate = 0; }), "unsupported AU sample rate 0"},
         {"rate too high", with([](AuParts& p) { p.rate = 0x80000000u; }), "unsupported AU sample rate 2147483648"},
         {"header beyond the file", with([](AuParts& p) { p.headerSize = 0x7FFFFFF0; }), "unexpected EOF in AU header"},

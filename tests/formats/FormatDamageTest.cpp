@@ -22,7 +22,7 @@ const std::set<std::string> kFailureTexts = {
     "AIFF header does not begin with magic word FORM", "AIFF 'FORM' chunk does specify 'AIFF' as type",
     "Missing SSND chunk in AIFF file", "Missing COMM chunk in AIFF file", "unexpected EOF in AIFF chunk",
     "unexpected EOF while skipping AIFF offset", "unexpected EOF in AU header", "unexpected EOF in AU data",
-    "Memory Allocation Failure.",
+    "Memory Allocation Failure.", "Not an AU file: it does not begin with \".snd\".",
 };
 
 bool IsKnownMessage(const std::string& text)

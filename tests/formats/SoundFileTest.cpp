@@ -134,7 +134,7 @@ TEST(SoundFileTable, EveryFormatWritesWhatItsNameSaysAndReadsItBack)
         ASSERT_TRUE(ReadSoundFile(path, back)) << c.name;
         EXPECT_EQ(back.GetFrameCount(), 300) << c.name;
         EXPECT_EQ(back.GetRate(), 22050) << c.name;
-        EXPECT_EQ(back.Markers().Count(), SoundFileTypeOf(path) == SoundFileType::Wav ? 1 : 0) << c.name;
+        EXPECT_EQ(back.Markers().Count(), SoundFileTypeOf(path) == SoundFileType::Au ? 0 : 1) << c.name << ": AU has no place for markers";
     }
 }
 

@@ -255,31 +255,42 @@ TEST_F(Spatialize, BadRequestsFailClearlyAndLeaveTheOutputAlone)
     EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
-TEST_F(Spatialize, BadFilesFailClearlyAndLeaveTheOutputAlone)
+TEST_F(Spatialize, FilesOfOtherProgramsRenderByConversionAndBadOnesLeaveTheOutputAlone)
 {
+    // 24-bit extensible, 24-bit PCM and a file cut short open as the editor opens them
+    // (converted into 16 bits; silence where the file ends), so they render.
     const std::string extensible = Make("extensible.wav", "-c 1 -b 24", "sine 300 vol 0.4");
     test::Bytes chunks;
     chunks.ChunkLE("fmt ", test::PcmFormat(1, 24, 44100)).ChunkLE("data", test::Bytes().Zeros(3000));
     const std::string deep = m_dir / "deep.wav";
     test::WriteBytes(deep, test::RiffWave(chunks));
     auto cut = test::ReadBytes(Make("cut.wav", "-c 2 -b 16", "sine 300 vol 0.4"));
+    const size_t frames = (cut.size() - 44) / 4;
     cut.resize(cut.size() / 2); // the data chunk claims twice what is there
     const std::string truncated = m_dir / "truncated.wav";
     test::WriteBytes(truncated, cut);
     const std::string out = m_dir / "out.wav";
     struct Case {
         std::string in;
-        const char* message;
+        int frames;
     };
-    for (const Case& c : {Case{extensible, "not a PCM WAV file"}, Case{deep, "Unsupported WAV format: PCM, 1 channels, 24 bits per sample."},
-                          Case{truncated, "Read Data Failure."}}) {
+    for (const Case& c : {Case{extensible, 44100}, Case{deep, 1000}, Case{truncated, static_cast<int>(frames)}}) {
         SCOPED_TRACE(c.in);
-        test::WriteBytes(out, {'k', 'e', 'e', 'p'});
         const auto r = Velar(Quote(c.in) + " " + Quote(out) + " --ball 3");
-        EXPECT_NE(r.exitCode, 0);
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        CWaveBuffer result;
+        ASSERT_TRUE(result.Load(out));
+        EXPECT_EQ(result.GetChannels(), 2);
+        EXPECT_EQ(result.GetBitsPerSample(), 16);
+        EXPECT_EQ(result.GetFrameCount(), c.frames);
     }
+    const std::string junk = m_dir / "junk.wav";
+    test::WriteBytes(junk, {'n', 'o', 'p', 'e'});
+    test::WriteBytes(out, {'k', 'e', 'e', 'p'});
+    const auto r = Velar(Quote(junk) + " " + Quote(out) + " --ball 3");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Not a WAV file"), std::string::npos) << r.output;
+    EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 } // namespace

@@ -10,14 +10,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <numbers>
 
 #include "audio/WaveDevice.h"
 #include "document/SoundDoc.h"
+#include "tests/ui/SoundServerFixture.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
@@ -32,90 +29,6 @@
 
 namespace velar::test {
 namespace {
-
-/// Frequency and level of the steady middle of a tone.
-struct Tone {
-    double frequency = 0; ///< Hz, from the rising zero crossings
-    int peak = 0;         ///< largest |sample|
-    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
-};
-
-Tone Measure(const CWaveBuffer& s, int channel = 0)
-{
-    Tone t;
-    const int frames = s.GetFrameCount(), rate = s.GetRate();
-    const int tenth = s.GetBitsPerSample() == 8 ? 13 : 3277;
-    int first = -1, last = -1;
-    for (int f = 0; f < frames; ++f)
-        if (std::abs(s.GetSample(channel, f)) > tenth) {
-            if (first < 0) first = f;
-            last = f;
-        }
-    if (first < 0) return t;
-    t.seconds = double(last - first) / rate;
-    // Leave out the first and last 50 ms, where a stream may start or end mid-buffer.
-    const int from = first + rate / 20, to = last - rate / 20;
-    double firstRise = -1, lastRise = -1;
-    int rises = 0;
-    for (int f = from; f < to; ++f) {
-        const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
-        t.peak = std::max(t.peak, std::abs(a));
-        if (a < 0 && b >= 0) {
-            const double at = f + double(-a) / (b - a);
-            if (firstRise < 0) firstRise = at;
-            lastRise = at;
-            ++rises;
-        }
-    }
-    if (rises > 1) t.frequency = (rises - 1) * rate / (lastRise - firstRise);
-    return t;
-}
-
-double Dbfs(int peak) { return 20.0 * std::log10(std::max(peak, 1) / 32768.0); }
-
-void Say(const char* what, const Tone& t)
-{
-    std::printf("[ measured ] %s: %.2f Hz, peak %.2f dBFS, %.3f s\n", what, t.frequency, Dbfs(t.peak), t.seconds);
-}
-
-/// A sine tone as a 16-bit WAV file, with 10 ms fades.
-void WriteTone(const std::string& path, int channels, int rate, double seconds, double frequency, double level)
-{
-    CWaveBuffer s;
-    const int frames = static_cast<int>(seconds * rate);
-    ASSERT_TRUE(s.Create(channels, 16, rate, frames));
-    for (int f = 0; f < frames; ++f) {
-        const double time = double(f) / rate;
-        const double fade = std::min({1.0, time / 0.01, (seconds - time) / 0.01});
-        const int v = static_cast<int>(std::lround(level * 32768.0 * fade * std::sin(2 * std::numbers::pi * frequency * time)));
-        for (int c = 0; c < channels; ++c) s.SetSample(c, f, v);
-    }
-    ASSERT_TRUE(s.Save(path)) << s.GetError();
-}
-
-/// parecord on the null sink's monitor, from construction until Stop.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const std::string& file)
-    {
-        m_process.start(QStringLiteral("parecord"), {QStringLiteral("--device=test.monitor"), QStringLiteral("--file-format=wav"),
-                                                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                                                    QStringLiteral("--format=s16le"), QString::fromStdString(file)});
-        m_process.waitForStarted(5000);
-    }
-    ~MonitorRecorder() { Stop(); }
-    bool Running() const { return m_process.state() == QProcess::Running; }
-    /// Interrupts it, so it finishes its file.
-    void Stop()
-    {
-        if (m_process.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(m_process.processId()), SIGINT);
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 struct Backend {
     const char* name;

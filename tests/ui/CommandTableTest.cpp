@@ -154,10 +154,12 @@ TEST_F(CommandTableTest, CommandsOfLaterFeaturesStandDisabledAndTheOthersWork)
         if (cmd.id == ID_FILE_MRU_FILE1) continue;
         const bool enabled = commands.Action(cmd.id)->isEnabled();
         // Undo and Redo have handlers but nothing to step back to in a sound just opened; the
-        // clipboard's commands wait for a selection or a wave on the clipboard.
+        // clipboard's commands wait for a selection or a wave on the clipboard, Save Regions for
+        // markers.
         const std::set<int> waiting = {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_EDIT_PASTE,
                                        ID_EDIT_PASTE_REPLICATE, ID_EDIT_PASTE_NEW, ID_EDIT_MIX, ID_EDIT_CROSSFADE_MIX,
-                                       ID_EDIT_PASTE_OVERWRITE, ID_EDIT_PASTE_BLOCK_OVERWRITE, ID_EDIT_PASTE_BLOCK_COPY, ID_VIEW_CLIPBOARD};
+                                       ID_EDIT_PASTE_OVERWRITE, ID_EDIT_PASTE_BLOCK_OVERWRITE, ID_EDIT_PASTE_BLOCK_COPY, ID_VIEW_CLIPBOARD,
+                                       ID_FILE_SAVE_REGIONS};
         const bool waitsForAStep = waiting.count(cmd.id) != 0;
         if (cmd.comesWith || cmd.owner == CommandOwner::None || waitsForAStep)
             EXPECT_FALSE(enabled) << cmd.id << " " << cmd.tip << " should wait for " << (cmd.comesWith ? cmd.comesWith : "nothing");

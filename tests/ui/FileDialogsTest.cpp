@@ -72,7 +72,7 @@ TEST_F(FileDialogsTest, ThePanelShowsEachFormatThroughItsReaderAndClearsForFiles
         {files / "notes.txt", {"", "", "", ""}},
         {Sox("voice.aiff", "-r 22050 -c 1 -b 16", 0.5), {"Apple", "PCM(Signed/Motorola)", "00:00:00.500 (11025 Samples)", "22,050 Hz, 16-bit, Mono"}},
         {files / "broken.wav", {"", "", "", ""}},
-        {Sox("phone.au", "-r 8000 -c 1 -e u-law", 3), {"Next/Sun", "muLaw", "00:00:03.000 (24000 Samples)", "8,000 Hz, 16-bit, Mono"}},
+        {Sox("phone.au", "-r 8000 -c 1 -e u-law", 3), {"Next/Sun", "muLaw", "00:00:03.000 (24000 Samples)", "8,000 Hz, 8-bit, Mono"}},
     };
     CSoundOpenDialog dialog(&Frame());
     dialog.setDirectory(QString::fromStdString(files.Path()));
@@ -159,7 +159,7 @@ TEST_F(FileDialogsTest, OpeningPutsTheFoldersFirstAndTheNextDialogStartsThere)
         auto* dialog = qobject_cast<CSoundOpenDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Open");
-        EXPECT_TRUE(dialog->nameFilters().first().startsWith("Audio Files (*.wav *.au *.snd *.aiff *.aif)"));
+        EXPECT_TRUE(dialog->nameFilters().first().startsWith("Audio Files (*.wav *.au *.snd *.aiff *.aif *.aifc)"));
         ASSERT_EQ(dialog->RecentBox()->count(), 2);
         dialog->ChooseRecentFolder(1);
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), take);

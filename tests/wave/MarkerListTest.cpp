@@ -35,25 +35,43 @@ TEST(MarkerList, NewMarkersCarryTheirFileFields)
     EXPECT_EQ(r.textChunkSize, 20u);
 }
 
-TEST(MarkerList, LoadedNumbersMayRepeatAndTheFirstWins)
+TEST(MarkerList, NewNumbersAreNeverInUse)
+{
+    // A file brought 3 and 7 (lastNumber counts 2): new markers skip both.
+    MarkerList m;
+    for (uint32_t n : {3u, 7u}) {
+        MarkerRecord r;
+        r.number = n;
+        r.position = n * 100;
+        m.Append(r);
+    }
+    EXPECT_EQ(m.LastNumber(), 2u);
+    std::vector<uint32_t> numbers;
+    for (int i = 0; i < 5; ++i) numbers.push_back(m.AddMarker(1000 + i, "", 0));
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{4, 5, 6, 8, 9}));
+    EXPECT_TRUE(m.EditMarker(7, 150, "", 9));
+    EXPECT_EQ(m.Records()[1].position, 150u);
+    EXPECT_EQ(m.Records()[1].regionLength, 9u);
+    EXPECT_FALSE(m.EditMarker(42, 1, "x", 0));
+}
+
+TEST(MarkerList, LoadedDuplicatesGetNumbersOfTheirOwn)
 {
     MarkerList m;
-    MarkerRecord five, seven;
-    five.number = 5;
-    five.position = 100;
-    seven.number = 7;
-    seven.position = 200;
-    m.Append(five);
-    m.Append(seven);
-    EXPECT_EQ(m.LastNumber(), 2u);
-    EXPECT_EQ(m.AddMarker(300, "a", 0), 3u);
-    EXPECT_EQ(m.AddMarker(400, "b", 0), 4u);
-    EXPECT_EQ(m.AddMarker(500, "c", 0), 5u);
-    EXPECT_TRUE(m.EditMarker(5, 150, "", 9));
-    EXPECT_EQ(m.Records()[0].position, 150u) << "the loaded marker comes first in the list";
-    EXPECT_EQ(m.Records()[0].regionLength, 9u);
-    EXPECT_EQ(m.Records()[4].position, 500u);
-    EXPECT_FALSE(m.EditMarker(42, 1, "x", 0));
+    for (uint32_t n : {5u, 5u, 6u, 5u}) {
+        MarkerRecord r;
+        r.number = r.labelNumber = r.textNumber = n;
+        m.Append(r);
+    }
+    m.MakeNumbersUnique();
+    std::vector<uint32_t> numbers;
+    for (const auto& r : m.Records()) {
+        numbers.push_back(r.number);
+        EXPECT_EQ(r.labelNumber, r.number);
+        EXPECT_EQ(r.textNumber, r.number);
+    }
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{5, 7, 6, 8}));
+    EXPECT_EQ(m.AddMarker(0, "", 0), 9u);
 }
 
 TEST(MarkerList, EditKeepsTheTextWhenGivenNone)

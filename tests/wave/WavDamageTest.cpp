@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
+#include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -23,27 +24,25 @@ std::vector<uint8_t> ValidFileWithMarkers(const TempDir& dir)
 
 } // namespace
 
-TEST(WavDamage, EveryTruncationFailsOrLoadsWhatIsThere)
+TEST(WavDamage, EveryTruncationFailsOrLoadsWithSilenceAfterTheCut)
 {
     TempDir dir;
     const auto valid = ValidFileWithMarkers(dir);
-    const size_t dataEnd = 44 + 36;
     MessageRecorder messages;
     for (size_t cut = 0; cut < valid.size(); ++cut) {
         WriteBytes(dir / "cut.wav", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(cut)));
         CWaveBuffer s;
         const bool ok = s.Load(dir / "cut.wav");
-        if (cut < dataEnd) {
-            EXPECT_FALSE(ok) << "cut at " << cut;
+        if (cut < 44) {
+            EXPECT_FALSE(ok) << "cut at " << cut << ": the header is not all there";
             EXPECT_FALSE(s.HasData()) << "cut at " << cut;
-        } else {
-            ASSERT_TRUE(ok) << "cut at " << cut << ": the samples are all there";
-            EXPECT_EQ(s.GetFrameCount(), 9);
-            EXPECT_LE(s.Markers().Count(), 2);
+            continue;
         }
-        if (cut >= 44 && cut < dataEnd) {
-            EXPECT_EQ(s.GetError(), "Read Data Failure.") << "cut at " << cut;
-        }
+        ASSERT_TRUE(ok) << "cut at " << cut;
+        ASSERT_EQ(s.GetFrameCount(), 9) << "cut at " << cut;
+        const int whole = static_cast<int>(std::min<size_t>((cut - 44) / 4, 9));
+        for (int f = 0; f < 9; ++f) EXPECT_EQ(s.GetSample(0, f), f < whole ? f * 100 : 0) << "cut at " << cut << ", frame " << f;
+        EXPECT_LE(s.Markers().Count(), 2);
     }
 }
 
@@ -53,18 +52,24 @@ TEST(WavDamage, SizeFieldsAreCheckedAgainstTheFile)
     struct Case {
         const char* name;
         uint32_t dataSize;
-        const char* error;
+        int frames;        // −1: refused
+        const char* error; // when refused
     };
-    for (const Case c : {Case{"beyond the file", 1000000, "Read Data Failure."}, Case{"just beyond", 9, "Read Data Failure."},
-                         Case{"beyond 32 bits signed", 0x80000000u, "Memory Allocation Failure."},
-                         Case{"all ones", 0xFFFFFFFFu, "Memory Allocation Failure."}}) {
+    for (const Case c : {Case{"just beyond", 9, 9, ""}, Case{"within the allowance", 1000000, 1000000, ""},
+                         Case{"beyond the allowance", 0x200000, -1, "Read Data Failure."},
+                         Case{"beyond 32 bits signed", 0x80000000u, -1, "Memory Allocation Failure."},
+                         Case{"streamed: to the end of the file", 0xFFFFFFFFu, 8, ""}}) {
         Bytes chunks;
         chunks.ChunkLE("fmt ", PcmFormat(1, 8, 8000)).Tag("data").LE32(c.dataSize).Zeros(8);
         WriteBytes(dir / "big.wav", RiffWave(chunks));
         CWaveBuffer s;
-        EXPECT_FALSE(s.Load(dir / "big.wav")) << c.name;
-        EXPECT_EQ(s.GetError(), c.error) << c.name;
-        EXPECT_FALSE(s.HasData());
+        EXPECT_EQ(s.Load(dir / "big.wav"), c.frames >= 0) << c.name;
+        if (c.frames >= 0) {
+            EXPECT_EQ(s.GetFrameCount(), c.frames) << c.name;
+        } else {
+            EXPECT_EQ(s.GetError(), c.error) << c.name;
+            EXPECT_FALSE(s.HasData());
+        }
     }
 }
 
@@ -74,18 +79,21 @@ TEST(WavDamage, ImpossibleFormatsAreRefused)
     struct Case {
         const char* name;
         uint16_t channels, blockAlign, bits;
-        bool headerOnlyLoads;
+        bool loads, headerOnlyLoads;
     };
-    for (const Case c : {Case{"zero channels", 0, 2, 16, false}, Case{"zero block align", 1, 0, 16, false},
-                         Case{"six channels", 6, 12, 16, true}, Case{"24 bits", 2, 6, 24, true}, Case{"align lies", 2, 2, 16, true}}) {
+    for (const Case c : {Case{"zero channels", 0, 2, 16, false, false}, Case{"zero block align", 1, 0, 16, false, false},
+                         Case{"bits beyond the container", 2, 2, 16, false, true}, Case{"align not whole samples", 2, 5, 16, false, true},
+                         Case{"40 bits", 1, 5, 40, false, true}, Case{"six channels", 6, 12, 16, true, true},
+                         Case{"24 bits", 2, 6, 24, true, true}}) {
         Bytes fmt;
         fmt.LE16(1).LE16(c.channels).LE32(8000).LE32(8000u * c.blockAlign).LE16(c.blockAlign).LE16(c.bits);
         Bytes chunks;
-        chunks.ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Zeros(24));
+        chunks.ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Zeros(60));
         WriteBytes(dir / "fmt.wav", RiffWave(chunks));
+        MessageRecorder messages;
         CWaveBuffer s;
-        EXPECT_FALSE(s.Load(dir / "fmt.wav")) << c.name;
-        EXPECT_FALSE(s.GetError().empty()) << c.name;
+        EXPECT_EQ(s.Load(dir / "fmt.wav"), c.loads) << c.name;
+        if (!c.loads) EXPECT_FALSE(s.GetError().empty()) << c.name;
         CWaveBuffer h;
         EXPECT_EQ(h.Load(dir / "fmt.wav", true), c.headerOnlyLoads) << c.name;
     }
@@ -165,7 +173,9 @@ TEST(WavDamage, RandomBytesNeverCrash)
         CWaveBuffer s;
         if (s.Load(dir / "fuzz.wav")) {
             EXPECT_EQ(s.GetDataSize(), s.GetFrameCount() * s.GetBlockAlign());
-            EXPECT_LE(s.GetDataSize(), static_cast<int>(damaged.size()));
+            // A claim beyond the file is held to the allowance of a file cut short, and
+            // conversion at most doubles it.
+            EXPECT_LE(s.GetDataSize(), 2 * (5 * static_cast<int>(damaged.size()) + static_cast<int>(kMissingFloor)));
         }
     }
 }

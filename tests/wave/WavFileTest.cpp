@@ -1,6 +1,7 @@
 // WAV layout, markers and the load/save contract, on files this program writes or the test crafts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/TestSupport.h"
@@ -219,25 +220,78 @@ TEST(WavFile, NotAWaveFileFailsQuietly)
     EXPECT_EQ(s.GetError(), "File Open Failure.");
 }
 
-TEST(WavFile, CueWithoutLabelsReportsAndKeepsTheMarkers)
+TEST(WavFile, CuePointsWithoutALabelListAreValid)
 {
+    // The frame is the sample offset (into "data", from its start); dwPosition is the play
+    // order, often 0. A point into another chunk keeps its position.
     TempDir dir;
+    struct Point {
+        uint32_t number, position;
+        const char* chunk;
+        uint32_t chunkStart, sampleOffset, frame;
+    };
+    const Point points[] = {{5, 0, "data", 0, 50, 50}, {7, 70, "data", 0, 70, 70}, {9, 33, "slnt", 0, 80, 33}, {11, 44, "data", 12, 90, 44}};
     Bytes cue;
-    cue.LE32(2);
-    for (uint32_t n : {5u, 7u}) cue.LE32(n).LE32(n * 10).Tag("data").LE32(0).LE32(0).LE32(n * 10);
+    cue.LE32(4);
+    for (const Point& p : points) cue.LE32(p.number).LE32(p.position).Tag(p.chunk).LE32(p.chunkStart).LE32(0).LE32(p.sampleOffset);
     Bytes chunks;
     chunks.ChunkLE("fmt ", PcmFormat(1, 16, 8000)).ChunkLE("data", Bytes().Zeros(200)).ChunkLE("cue ", cue);
     WriteBytes(dir / "cue.wav", RiffWave(chunks));
 
     MessageRecorder messages;
     CWaveBuffer s;
-    ASSERT_TRUE(s.Load(dir / "cue.wav")) << "missing labels do not fail the load";
-    EXPECT_EQ(messages.messages, std::vector<std::string>{"마커 읽기 실패..."});
-    ASSERT_EQ(s.Markers().Count(), 2);
-    EXPECT_EQ(s.Markers().Records()[1].number, 7u);
-    EXPECT_EQ(s.Markers().Records()[1].position, 70u);
-    EXPECT_EQ(s.Markers().LastNumber(), 2u);
-    EXPECT_EQ(s.AddMarker(0, "", 0), 3u);
+    ASSERT_TRUE(s.Load(dir / "cue.wav"));
+    EXPECT_TRUE(messages.messages.empty()) << "a cue chunk needs no label list";
+    ASSERT_EQ(s.Markers().Count(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        const MarkerRecord& r = s.Markers().Records()[i];
+        EXPECT_EQ(r.number, points[i].number);
+        EXPECT_EQ(r.position, points[i].frame) << r.number;
+        EXPECT_EQ(r.text, "Marker " + std::to_string(points[i].number));
+    }
+    EXPECT_EQ(s.AddMarker(0, "", 0), 6u) << "the next number no marker has";
+}
+
+TEST(WavFile, CuePointsSharingANumberKeepTheirOwnLabelNoteAndLength)
+{
+    TempDir dir;
+    Bytes cue;
+    cue.LE32(2);
+    for (uint32_t frame : {10u, 20u}) cue.LE32(3).LE32(0).Tag("data").LE32(0).LE32(0).LE32(frame);
+    Bytes adtl;
+    adtl.Tag("adtl");
+    adtl.ChunkLE("labl", Bytes().LE32(3).Raw(std::string("first\0", 6)));
+    adtl.ChunkLE("labl", Bytes().LE32(3).Raw(std::string("second\0", 7)));
+    adtl.ChunkLE("note", Bytes().LE32(3).Raw(std::string("note one\0", 9)));
+    adtl.ChunkLE("note", Bytes().LE32(3).Raw(std::string("note two\0", 9)));
+    adtl.ChunkLE("ltxt", Bytes().LE32(3).LE32(5).Tag("rgn ").LE32(0).LE32(0));
+    adtl.ChunkLE("ltxt", Bytes().LE32(3).LE32(8).Tag("rgn ").LE32(0).LE32(0));
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", PcmFormat(1, 16, 8000)).ChunkLE("data", Bytes().Zeros(100)).ChunkLE("cue ", cue).ChunkLE("LIST", adtl);
+    WriteBytes(dir / "twins.wav", RiffWave(chunks));
+
+    MessageRecorder messages;
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Load(dir / "twins.wav"));
+    ASSERT_TRUE(s.Save(dir / "again.wav"));
+    CWaveBuffer back;
+    ASSERT_TRUE(back.Load(dir / "again.wav"));
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(back.Markers().Count(), 2);
+    const auto& r = back.Markers().Records();
+    EXPECT_NE(r[0].number, r[1].number) << "two markers never share a number";
+    struct Expected {
+        uint32_t frame;
+        const char *text, *note;
+        uint32_t length;
+    };
+    const Expected expected[] = {{10, "first", "note one", 5}, {20, "second", "note two", 8}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(r[i].position, expected[i].frame);
+        EXPECT_EQ(r[i].text, expected[i].text);
+        EXPECT_EQ(r[i].note, expected[i].note);
+        EXPECT_EQ(r[i].regionLength, expected[i].length);
+    }
 }
 
 TEST(WavFile, LabelsAfterTheRiffChunkStillLoad)
@@ -282,4 +336,61 @@ TEST(WavFile, FailedSaveLeavesTheOriginal)
     EXPECT_EQ(other.GetError(), "File Open Failure.");
     EXPECT_TRUE(other.IsModified());
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST(WavFile, AnImageInMemoryConvertsAsAFileDoes)
+{
+    // WAVE_FORMAT_EXTENSIBLE, 24 bits in 3 channels: the clipboard's image of another program.
+    Bytes fmt;
+    fmt.LE16(0xFFFE).LE16(3).LE32(48000).LE32(48000 * 9).LE16(9).LE16(24).LE16(22).LE16(24).LE32(7);
+    fmt.LE32(1).Raw(std::vector<uint8_t>{0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    Bytes samples;
+    for (int32_t v : {0x123456, -0x123456, 0x7FFFFF, 0x000080, -0x000081, 0x40, 0x7FFFFF, -0x800000, 0})
+        samples.U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v >> 16));
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", fmt).ChunkLE("data", samples);
+    const auto image = RiffWave(chunks);
+    CWaveBuffer s;
+    ASSERT_TRUE(s.LoadImage(image.data(), image.size())) << s.GetError();
+    EXPECT_EQ(s.GetChannels(), 2);
+    EXPECT_EQ(s.GetBitsPerSample(), 16);
+    ASSERT_EQ(s.GetFrameCount(), 3);
+    // Rounded half up, the top held at full scale, the third channel left out.
+    const std::vector<int> expected = {0x1234, -0x1234, 1, -1, 32767, -32768};
+    std::vector<int> got;
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 2; ++c) got.push_back(s.GetSample(c, f));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(s.GetOrigin().Description(), "24-bit PCM WAV, 3 channels");
+}
+
+TEST(WavFile, LargeFilesReadInSharesGiveWhatOneReadGives)
+{
+    // 36 MB of 24-bit samples: a file is read in shares side by side, an image in memory in
+    // one run; whole or cut short, both must give the same sound and summary.
+    TempDir dir;
+    const uint32_t frames = 6'000'000;
+    Bytes fmt;
+    fmt.LE16(1).LE16(2).LE32(48000).LE32(48000 * 6).LE16(6).LE16(24);
+    std::vector<uint8_t> samples(static_cast<size_t>(frames) * 6);
+    uint32_t x = 99;
+    for (auto& b : samples) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Raw(samples));
+    auto image = RiffWave(chunks);
+    for (const size_t cut : {image.size(), image.size() - 20'000'001}) {
+        image.resize(cut);
+        WriteBytes(dir / "big.wav", image);
+        CWaveBuffer fromFile, fromImage;
+        ASSERT_TRUE(fromFile.Load(dir / "big.wav"));
+        ASSERT_TRUE(fromImage.LoadImage(image.data(), image.size()));
+        ASSERT_EQ(fromFile.GetFrameCount(), static_cast<int>(frames));
+        ASSERT_EQ(fromImage.GetDataSize(), fromFile.GetDataSize());
+        EXPECT_EQ(std::memcmp(fromFile.GetData(), fromImage.GetData(), static_cast<size_t>(fromFile.GetDataSize())), 0) << cut;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Mins(c), fromImage.Peaks().Mins(c))) << cut;
+            EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Maxes(c), fromImage.Peaks().Maxes(c))) << cut;
+        }
+        if (cut < 44 + samples.size()) EXPECT_EQ(fromFile.GetSample(1, static_cast<int>(frames) - 1), 0) << "silence after the cut";
+    }
 }

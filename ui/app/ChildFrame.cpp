@@ -9,6 +9,7 @@
 
 #include "document/SoundDoc.h"
 #include "ui/app/DocCommands.h"
+#include "ui/files/RegionCommands.h"
 #include "ui/view/SoundView.h"
 #include "ui/transport/ViewTransport.h"
 
@@ -56,6 +57,8 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool(CChildFrame&)> 
     layout->addWidget(m_pStatus);
     setWidget(body);
     m_pCommands = new CDocCommands(*this);
+    m_pRegions = new CRegionCommands(*this);
+    m_pCommands->AttachExtension(m_pRegions);
     m_pTransport = new CViewTransport(*m_pView);
     m_pView->AttachExtension(m_pTransport);
     document.AddView(m_pView);
@@ -64,6 +67,8 @@ CChildFrame::CChildFrame(CSoundDoc& document, std::function<bool(CChildFrame&)> 
 
 CChildFrame::~CChildFrame()
 {
+    m_pCommands->DetachExtension(m_pRegions);
+    delete m_pRegions;
     delete m_pCommands;
     m_pView->DetachExtension(m_pTransport);
     delete m_pTransport;
@@ -128,6 +133,12 @@ void CChildFrame::InitialUpdate()
 {
     m_pView->OnInitialUpdate();
     m_pTransport->ConnectMeter();
+    // Once, as the file opens: what it was, when the sound holds less than it did.
+    const QString notice = QString::fromStdString(m_doc.Sound().GetOrigin().Notice());
+    if (!notice.isEmpty()) {
+        SetMessageText(notice);
+        setToolTip(notice);
+    }
 }
 
 void CChildFrame::CloseWithoutPrompt()

@@ -8,6 +8,7 @@ class QStatusBar;
 namespace velar {
 
 class CDocCommands;
+class CRegionCommands;
 class CSoundDoc;
 class CSoundView;
 class CViewTransport;
@@ -66,6 +67,7 @@ private:
     std::function<bool(CChildFrame&)> m_canClose;
     CSoundView* m_pView = nullptr;
     CDocCommands* m_pCommands = nullptr;
+    CRegionCommands* m_pRegions = nullptr;
     CViewTransport* m_pTransport = nullptr;
     QStatusBar* m_pStatus = nullptr;
     QLabel* m_panes[5] = {};

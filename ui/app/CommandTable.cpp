@@ -8,7 +8,6 @@ using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
 constexpr const char* k3d = "3D sound";
-constexpr const char* kEffects = "effects";
 
 std::vector<CommandInfo> BuildTable()
 {
@@ -22,6 +21,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_SAVE, "Save the active sound", {{"M2", "&File", "&Save..."}}, {"Ctrl+S"}, T::Standard, false, O::Framework},
         {ID_FILE_SAVE_AS, "Save the active sound under a new name", {{"M2", "&File", "Save &As..."}}, {}, T::None, false, O::Document},
         {ID_FILE_SAVE_ALL, "Save every open sound", {{"M2", "&File", "Save &All..."}}, {}, T::None, false, O::App},
+        {ID_FILE_SAVE_REGIONS, "Save each stretch between markers as a file of its own", {{"M2", "&File", "Save &Regions..."}}, {}, T::None, false, O::Document},
         {ID_FILE_PROPERTIES, "Show the properties of the sound",
          {{"M2", "&File", "Propert&ies...", true}, {P, "", "Propert&ies...", true}, {S, "", "Propert&ies...", true}},
          {"Alt+Enter"}, T::Standard, false, O::Document},
@@ -101,13 +101,13 @@ std::vector<CommandInfo> BuildTable()
          {}, T::Sound3D, false, O::Document, false, k3d},
         {ID_3D_SYSTEM_DEFINED, "Place the selection at one of the fixed positions", {{"M2", "&3D Effects", "System Defined..."}},
          {}, T::Sound3D, false, O::Document},
-        {ID_EFFECT_VOLUME, "Change the volume of the selection", {{"M2", "Effe&ctors", "Volume..."}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_PANPOT, "Pan or cross-fade the selection", {{"M2", "Effe&ctors", "Panpot/Xfade..."}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_REVERB, "Add reverberation", {{"M2", "Effe&ctors", "Reverb..."}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_FLANGER, "Add a flanger", {{"M2", "Effe&ctors", "Flanger..."}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_MODULATOR, "Modulate the selection", {{"M2", "Effe&ctors", "Modulator"}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_DYNAMICS, "Compress or expand the selection", {{"M2", "Effe&ctors", "Dynamics..."}}, {}, T::None, false, O::Document, false, kEffects},
-        {ID_EFFECT_EQUALIZER, "Equalize the selection", {{"M2", "Effe&ctors", "Equalizer..."}}, {}, T::None, false, O::Document, false, kEffects},
+        {ID_EFFECT_VOLUME, "Change the volume of the selection", {{"M2", "Effe&ctors", "Volume..."}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_PANPOT, "Pan or cross-fade the selection", {{"M2", "Effe&ctors", "Panpot/Xfade..."}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_REVERB, "Add reverberation", {{"M2", "Effe&ctors", "Reverb..."}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_FLANGER, "Add a flanger", {{"M2", "Effe&ctors", "Flanger..."}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_MODULATOR, "Modulate the selection", {{"M2", "Effe&ctors", "Modulator"}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_DYNAMICS, "Compress or expand the selection", {{"M2", "Effe&ctors", "Dynamics..."}}, {}, T::None, false, O::Document},
+        {ID_EFFECT_EQUALIZER, "Equalize the selection", {{"M2", "Effe&ctors", "Equalizer..."}}, {}, T::None, false, O::Document},
 
         // --- Remote control ------------------------------------------------------------------
         {ID_REMOCON_RECORD, "Record into a sound", {{"M2", "&Remocon", "&Record... "}}, {"Ctrl+R"}, T::Remocon, false, O::MainFrame, true},

@@ -9,6 +9,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
+#include "ui/effects/EffectCommands.h"
 #include "ui/files/FilePropertiesSheet.h"
 #include "ui/files/SoundSaveDialog.h"
 #include "ui/scene/Sound3DCommands.h"
@@ -23,12 +24,15 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_PROPERTIES, [this] { CFilePropertiesSheet::ShowForDocument(&m_frame, m_frame.GetDocument()); });
     m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
     AttachExtension(m_clipboard.get());
+    m_effects = std::make_unique<CEffectCommands>(m_frame);
+    AttachExtension(m_effects.get());
     m_sound3d = std::make_unique<CSound3DCommands>(frame);
     AttachExtension(m_sound3d.get());
 }
 
 CDocCommands::~CDocCommands()
 {
+    DetachExtension(m_effects.get());
     DetachExtension(m_sound3d.get());
     DetachExtension(m_clipboard.get());
 }
@@ -53,6 +57,7 @@ bool CDocCommands::DoSave()
         if (DocumentExtension(path.toStdString()).empty()) path += QStringLiteral(".wav");
     }
     if (!doc.OnSaveDocument(path.toStdString())) return false;
+    ShowSaveNote();
     if (!named) {
         doc.SetPathName(path.toStdString());
         if (CSoundApp* app = TheApp())
@@ -69,7 +74,15 @@ bool CDocCommands::SaveAs()
     CSoundSaveDialog dialog(&m_frame, doc.Sound(), QString::fromStdString(DocumentFormatName(doc)), doc.Switches().saveMarkers != 0, true);
     dialog.selectFile(QString::fromStdString(doc.GetTitle()));
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return false;
-    return doc.SaveAs(dialog.ChosenPath().toStdString(), dialog.Choice(), dialog.SaveMarkers());
+    const bool ok = doc.SaveAs(dialog.ChosenPath().toStdString(), dialog.Choice(), dialog.SaveMarkers());
+    if (ok) ShowSaveNote();
+    return ok;
+}
+
+void CDocCommands::ShowSaveNote()
+{
+    const std::string& note = m_frame.GetDocument().Sound().GetSaveNote();
+    if (!note.empty()) m_frame.SetMessageText(QString::fromStdString(note));
 }
 
 bool CDocCommands::SaveModified()

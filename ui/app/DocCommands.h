@@ -8,6 +8,7 @@ namespace velar {
 
 class CChildFrame;
 class CClipboardContentsCommand;
+class CEffectCommands;
 class CSound3DCommands;
 class CSoundDoc;
 
@@ -33,8 +34,12 @@ public:
     static QString SavePromptText(const CSoundDoc& document);
 
 private:
+    /// The status line's word on what the last save left out, if anything.
+    void ShowSaveNote();
+
     CChildFrame& m_frame;
     std::unique_ptr<CClipboardContentsCommand> m_clipboard;
+    std::unique_ptr<CEffectCommands> m_effects;
     std::unique_ptr<CSound3DCommands> m_sound3d;
 };
 

@@ -89,8 +89,10 @@ void CSoundOpenDialog::TogglePlay()
 void CSoundOpenDialog::ShowFacts(const QString& path)
 {
     SoundFileFacts facts;
-    m_bReadable = QFileInfo(path).isFile() && ReadSoundFileFacts(path.toStdString(), facts);
-    if (!m_bReadable) {
+    const bool readable = QFileInfo(path).isFile() && ReadSoundFileFacts(path.toStdString(), facts);
+    // A file whose header reads but whose samples the program cannot open is shown, not played.
+    m_bPlayable = readable && facts.refusal.empty();
+    if (!readable) {
         // Nothing of the file before stays beside a file that cannot be read.
         for (QLineEdit* field : m_fields) field->clear();
         return;
@@ -108,8 +110,8 @@ void CSoundOpenDialog::OnCurrentFile(const QString& path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowFacts(path);
     QApplication::restoreOverrideCursor();
-    m_play->setEnabled(m_bReadable);
-    if (m_bReadable && m_autoPlay->isChecked() && m_preview->Play(path)) m_play->setText(QStringLiteral("Stop"));
+    m_play->setEnabled(m_bPlayable);
+    if (m_bPlayable && m_autoPlay->isChecked() && m_preview->Play(path)) m_play->setText(QStringLiteral("Stop"));
 }
 
 void CSoundOpenDialog::OnClosing(bool)

@@ -47,7 +47,7 @@ private:
     QCheckBox* m_autoPlay = nullptr;
     QPushButton* m_play = nullptr;
     CSoundPreview* m_preview = nullptr;
-    bool m_bReadable = false;
+    bool m_bPlayable = false;
 };
 
 } // namespace velar

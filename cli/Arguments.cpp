@@ -1,0 +1,101 @@
+#include "cli/Arguments.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <regex>
+
+#include "base/TextFormat.h"
+#include "cli/Command.h"
+
+namespace velar::cli {
+namespace {
+
+const std::regex& DecimalPattern()
+{
+    static const std::regex pattern(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    return pattern;
+}
+
+bool ParseDecimal(const std::string& text, double& value)
+{
+    if (!std::regex_match(text, DecimalPattern())) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+std::string Plain(double v) { return v == std::floor(v) && std::fabs(v) < 1e15 ? Format("%.0f", v) : Format("%g", v); }
+
+template <typename T>
+CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, const std::string& help, T lo, T hi, bool integer)
+{
+    auto* option = command->add_option(names, value, help);
+    option->capture_default_str();
+    option->check(CLI::Validator(
+        [lo, hi, integer](std::string& text) -> std::string {
+            double v = 0;
+            if (!ParseDecimal(text, v)) return "'" + text + "' is not a number";
+            if (integer && v != std::floor(v)) return "'" + text + "' is not a whole number";
+            if (v < static_cast<double>(lo) || v > static_cast<double>(hi))
+                return "'" + text + "' is outside " + Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
+            return {};
+        },
+        Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi)), ""));
+    return option;
+}
+
+// Seconds of a text, or −1: "1.5s", "hh:mm:ss.mmm", "mm:ss".
+double SecondsOf(const std::string& text)
+{
+    double v = 0;
+    if (text.size() > 1 && text.back() == 's' && ParseDecimal(text.substr(0, text.size() - 1), v)) return v >= 0 ? v : -1;
+    static const std::regex clock(R"((?:([0-9]+):)?([0-9]+):([0-9]+(?:\.[0-9]*)?))");
+    std::smatch m;
+    if (!std::regex_match(text, m, clock)) return -1;
+    const double hours = m[1].matched ? std::stod(m[1]) : 0;
+    return hours * 3600 + std::stod(m[2]) * 60 + std::stod(m[3]);
+}
+
+} // namespace
+
+CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& value, const std::string& help, double lo, double hi)
+{
+    return AddChecked(command, names, value, help, lo, hi, false);
+}
+
+CLI::Option* AddNumber(CLI::App* command, const std::string& names, int& value, const std::string& help, int lo, int hi)
+{
+    return AddChecked(command, names, value, help, lo, hi, true);
+}
+
+bool IsTime(const std::string& text)
+{
+    double v = 0;
+    const std::string digits = !text.empty() && text.back() == 'f' ? text.substr(0, text.size() - 1) : text;
+    return SecondsOf(text) >= 0 || (ParseDecimal(digits, v) && v >= 0);
+}
+
+CLI::Option* AddTime(CLI::App* command, const std::string& names, std::string& text, const std::string& help)
+{
+    auto* option = command->add_option(names, text, help + " (seconds as 1.5s, hh:mm:ss.mmm, or frames as 44100 or 44100f)");
+    option->check(CLI::Validator(
+        [](std::string& t) -> std::string { return IsTime(t) ? "" : "'" + t + "' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100)"; },
+        "TIME", ""));
+    return option;
+}
+
+int64_t FramesOf(const std::string& text, int rate, bool bareIsSeconds, const std::string& option)
+{
+    double v = 0;
+    if (!text.empty() && text.back() == 'f' && ParseDecimal(text.substr(0, text.size() - 1), v) && v >= 0 && v == std::floor(v))
+        return static_cast<int64_t>(v);
+    if (ParseDecimal(text, v) && v >= 0) {
+        if (bareIsSeconds) return static_cast<int64_t>(std::llround(v * rate));
+        if (v == std::floor(v)) return static_cast<int64_t>(v);
+    }
+    const double seconds = SecondsOf(text);
+    if (seconds >= 0) return static_cast<int64_t>(std::llround(seconds * rate));
+    throw CommandFailure(option + ": '" + text + "' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100)", kExitUsage);
+}
+
+} // namespace velar::cli

@@ -1,0 +1,95 @@
+#include "tests/ui/SoundServerFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <numbers>
+
+#include "wave/WaveBuffer.h"
+
+namespace velar::test {
+
+Tone Measure(const CWaveBuffer& s, int channel)
+{
+    Tone t;
+    const int frames = s.GetFrameCount(), rate = s.GetRate();
+    const int tenth = s.GetBitsPerSample() == 8 ? 13 : 3277;
+    int first = -1, last = -1;
+    for (int f = 0; f < frames; ++f)
+        if (std::abs(s.GetSample(channel, f)) > tenth) {
+            if (first < 0) first = f;
+            last = f;
+        }
+    if (first < 0) return t;
+    t.seconds = double(last - first) / rate;
+    // Leave out the first and last 50 ms, where a stream may start or end mid-buffer.
+    const int from = first + rate / 20, to = last - rate / 20;
+    double firstRise = -1, lastRise = -1;
+    int rises = 0;
+    for (int f = from; f < to; ++f) {
+        const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
+        t.peak = std::max(t.peak, std::abs(a));
+        if (a < 0 && b >= 0) {
+            const double at = f + double(-a) / (b - a);
+            if (firstRise < 0) firstRise = at;
+            lastRise = at;
+            ++rises;
+        }
+    }
+    if (rises > 1) t.frequency = (rises - 1) * rate / (lastRise - firstRise);
+    return t;
+}
+
+double Dbfs(int peak) { return 20.0 * std::log10(std::max(peak, 1) / 32768.0); }
+
+void Say(const char* what, const Tone& t)
+{
+    std::printf("[ measured ] %s: %.2f Hz, peak %.2f dBFS, %.3f s\n", what, t.frequency, Dbfs(t.peak), t.seconds);
+}
+
+void WriteTone(const std::string& path, int channels, int rate, double seconds, double frequency, double level)
+{
+    CWaveBuffer s;
+    const int frames = static_cast<int>(seconds * rate);
+    ASSERT_TRUE(s.Create(channels, 16, rate, frames));
+    for (int f = 0; f < frames; ++f) {
+        const double time = double(f) / rate;
+        const double fade = std::min({1.0, time / 0.01, (seconds - time) / 0.01});
+        const int v = static_cast<int>(std::lround(level * 32768.0 * fade * std::sin(2 * std::numbers::pi * frequency * time)));
+        for (int c = 0; c < channels; ++c) s.SetSample(c, f, v);
+    }
+    ASSERT_TRUE(s.Save(path)) << s.GetError();
+}
+
+MonitorRecorder::MonitorRecorder(const std::string& file) : m_file(file)
+{
+    m_process.start(QStringLiteral("parecord"), {QStringLiteral("--device=test.monitor"), QStringLiteral("--file-format=wav"),
+                                                QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                                QStringLiteral("--format=s16le"), QString::fromStdString(file)});
+    m_process.waitForStarted(5000);
+}
+
+bool MonitorRecorder::WaitUntilCapturing(int limitMs)
+{
+    for (int waited = 0; waited <= limitMs; waited += 20) {
+        std::error_code error;
+        // More than the header: 50 ms of sound.
+        if (std::filesystem::file_size(m_file, error) > 44 + 8820 && !error) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+void MonitorRecorder::Stop()
+{
+    if (m_process.state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGINT);
+    m_process.waitForFinished(5000);
+}
+
+} // namespace velar::test

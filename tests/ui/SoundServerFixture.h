@@ -1,0 +1,46 @@
+#pragma once
+// The windows on the private PulseAudio daemon of the ctest fixture (tests/audio): tones to
+// play, a recorder on the null sink's monitor, and what a tone measures.
+#include <QProcess>
+#include <string>
+
+namespace velar {
+class CWaveBuffer;
+}
+
+namespace velar::test {
+
+/// Frequency and level of the steady middle of a tone.
+struct Tone {
+    double frequency = 0; ///< Hz, from the rising zero crossings
+    int peak = 0;         ///< largest |sample|
+    double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
+};
+Tone Measure(const CWaveBuffer& s, int channel = 0);
+
+/// A peak as dB below 16-bit full scale.
+double Dbfs(int peak);
+/// Prints what a tone measured.
+void Say(const char* what, const Tone& t);
+
+/// A sine tone as a 16-bit WAV file, with 10 ms fades.
+void WriteTone(const std::string& path, int channels, int rate, double seconds, double frequency, double level);
+
+/// parecord on the null sink's monitor, from construction until Stop.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& file);
+    ~MonitorRecorder() { Stop(); }
+    bool Running() const { return m_process.state() == QProcess::Running; }
+    /// Waits until the sink's sound reaches the file (the monitor always carries the keep-alive
+    /// stream's silence); false when it does not within limitMs.
+    bool WaitUntilCapturing(int limitMs = 5000);
+    /// Interrupts it, so it finishes its file.
+    void Stop();
+
+private:
+    QProcess m_process;
+    std::string m_file;
+};
+
+} // namespace velar::test

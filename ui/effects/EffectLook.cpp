@@ -1,0 +1,10 @@
+#include "ui/effects/EffectLook.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace velar {
+
+void KeepSystemColours(QWidget* widget) { widget->setPalette(QApplication::palette(widget)); }
+
+} // namespace velar
