@@ -85,6 +85,20 @@ TEST_F(SaveCopyTest, TheMarkerSwitchDecidesWhetherTheCueChunkIsWritten)
         }
 }
 
+TEST_F(SaveCopyTest, ChunksTheSoundBroughtGoWithEveryWavCopy)
+{
+    sound.Kept().Begin("WAV", sound.GetFrameCount(), static_cast<uint32_t>(sound.GetRate()));
+    sound.Kept().Keep({"bext", {'o', 'r', 'i', 'g', 'i', 'n', 0, 0}, ChunkPlace::BeforeData});
+    for (const SaveChoice& choice : {SaveChoice{2, 16, SaveCoding::Pcm}, SaveChoice{1, 8, SaveCoding::Pcm}}) {
+        const std::string path = dir / "kept.wav";
+        ASSERT_TRUE(SaveConvertedCopy(sound, path, choice, false));
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("bext"), std::string::npos) << choice.channels;
+        EXPECT_NE(text.find("origin"), std::string::npos) << choice.channels;
+    }
+}
+
 TEST_F(SaveCopyTest, AuCopiesAreCodedAsChosen)
 {
     ASSERT_TRUE(HaveTool("soxi")) << "sox is missing (scripts/packages/core.txt)";
