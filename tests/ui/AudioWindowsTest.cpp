@@ -21,8 +21,6 @@
 #include "ui/transport/LevelMeter.h"
 #include "ui/app/LogoWindow.h"
 #include "ui/app/MainFrame.h"
-#include "ui/files/SoundOpenDialog.h"
-#include "ui/files/SoundPreview.h"
 #include "ui/transport/PlayMeterBar.h"
 #include "ui/view/SoundView.h"
 #include "wave/WaveBuffer.h"
@@ -211,40 +209,6 @@ TEST_P(AudioWindowsTest, TheLogoSoundPlaysAtStartUp)
     // logo.wav peaks at 15111 of 32768 (-6.7 dBFS).
     EXPECT_NEAR(Dbfs(t.peak), -6.7, 0.5);
     EXPECT_GT(t.seconds, 0.3);
-}
-
-TEST_P(AudioWindowsTest, TheOpenDialogsPreviewSoundsInTheSinkAndStopsWhenTheCursorMovesOn)
-{
-    Start();
-    const std::string tone = files / "a440.wav";
-    WriteTone(tone, 2, 44100, 3.0, 440.0, 0.5);
-    WriteBytes(files / "notes.txt", {'x'});
-    const std::string heard = files / "heard.wav";
-    MonitorRecorder recorder(heard);
-    ASSERT_TRUE(recorder.Running());
-    Run(300);
-    CSoundOpenDialog dialog(&Frame());
-    dialog.show();
-    dialog.AutoPlayBox()->click();
-    dialog.SetCurrentFile(QString::fromStdString(tone));
-    ASSERT_TRUE(dialog.Preview().IsPlaying());
-    Run(800);
-    dialog.SetCurrentFile(QString::fromStdString(files / "notes.txt"));
-    EXPECT_FALSE(dialog.Preview().IsPlaying());
-    Run(800);
-    recorder.Stop();
-    dialog.reject();
-
-    CWaveBuffer sound;
-    ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
-    const Tone t = Measure(sound);
-    Say("preview", t);
-    // Measured over less than a second, one late buffer of a loaded machine moves the count.
-    EXPECT_NEAR(t.frequency, 440.0, 3.0);
-    EXPECT_NEAR(Dbfs(t.peak), -6.02, 0.3);
-    // About the 0.8 s it ran of its 3 s: moving on stopped the sound, not just the button.
-    EXPECT_GT(t.seconds, 0.5);
-    EXPECT_LT(t.seconds, 1.6);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundServer, AudioWindowsTest, ::testing::Values(Backend{"pulse"}, Backend{"portaudio"}),

@@ -28,7 +28,6 @@ CSoundOpenDialog::CSoundOpenDialog(QWidget* parent)
 {
     setObjectName(QStringLiteral("OpenFileDialog"));
     setFileMode(QFileDialog::ExistingFiles);
-    setOption(QFileDialog::ReadOnly, false);
 
     m_preview = new CSoundPreview(this);
     m_group = new QGroupBox(QStringLiteral("File Property"), this);

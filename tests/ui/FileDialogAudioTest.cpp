@@ -1,0 +1,90 @@
+// The Open dialog's preview on a real sound server: the private PulseAudio daemon with its
+// null sink "test" (started by the ctest fixture, see tests/audio). What the preview plays is
+// recorded back from the sink's monitor: the file is heard at its pitch and level, and moving
+// the cursor on silences it.
+#include <QCheckBox>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "audio/WaveDevice.h"
+#include "tests/ui/SoundServerFixture.h"
+#include "tests/ui/UiFixtures.h"
+#include "ui/app/MainFrame.h"
+#include "ui/files/SoundOpenDialog.h"
+#include "ui/files/SoundPreview.h"
+#include "wave/WaveBuffer.h"
+
+namespace velar::test {
+namespace {
+
+class FileDialogAudioTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+        ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        m_system = CreateDeviceSystem("pulse");
+        ASSERT_TRUE(m_system);
+        SetWaveDeviceSystem(m_system.get());
+    }
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        SetWaveDeviceSystem(nullptr);
+    }
+    std::unique_ptr<IWaveDeviceSystem> m_system;
+};
+
+// The pitch from the median time between rising zero crossings of the audible part, which a
+// gap where the device ran dry on a loaded machine leaves as it is.
+double MedianPitch(const CWaveBuffer& s)
+{
+    std::vector<double> periods;
+    double last = -1;
+    for (int f = 0; f + 1 < s.GetFrameCount(); ++f) {
+        const int a = s.GetSample(0, f), b = s.GetSample(0, f + 1);
+        if (a >= 0 || b < 0 || std::max(-a, b) < 100) continue;
+        const double at = f + double(-a) / (b - a);
+        if (last >= 0) periods.push_back(at - last);
+        last = at;
+    }
+    if (periods.empty()) return 0;
+    std::nth_element(periods.begin(), periods.begin() + static_cast<ptrdiff_t>(periods.size() / 2), periods.end());
+    return s.GetRate() / periods[periods.size() / 2];
+}
+
+TEST_F(FileDialogAudioTest, ThePreviewSoundsInTheSinkAndStopsWhenTheCursorMovesOn)
+{
+    Start();
+    const std::string tone = files / "a440.wav";
+    WriteTone(tone, 2, 44100, 3.0, 440.0, 0.5);
+    WriteBytes(files / "notes.txt", {'x'});
+    const std::string heard = files / "heard.wav";
+    MonitorRecorder recorder(heard);
+    ASSERT_TRUE(recorder.WaitUntilCapturing());
+    CSoundOpenDialog dialog(&Frame());
+    dialog.show();
+    dialog.AutoPlayBox()->click();
+    dialog.SetCurrentFile(QString::fromStdString(tone));
+    ASSERT_TRUE(dialog.Preview().IsPlaying());
+    QTest::qWait(800);
+    dialog.SetCurrentFile(QString::fromStdString(files / "notes.txt"));
+    EXPECT_FALSE(dialog.Preview().IsPlaying());
+    QTest::qWait(800);
+    recorder.Stop();
+    dialog.reject();
+
+    CWaveBuffer sound;
+    ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
+    const Tone t = Measure(sound);
+    Say("preview", t);
+    EXPECT_NEAR(MedianPitch(sound), 440.0, 1.0);
+    EXPECT_NEAR(Dbfs(t.peak), -6.02, 0.3);
+    // About the 0.8 s it ran of its 3 s: moving on stopped the sound, not just the button.
+    EXPECT_GT(t.seconds, 0.5);
+    EXPECT_LT(t.seconds, 1.6);
+}
+
+} // namespace
+} // namespace velar::test
