@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"mu-m8.au", "muLaw", 1, 8, "u-law", 8}, SaveCase{"mu-s16.au", "muLaw", 2, 16, "u-law", 8},
                       SaveCase{"a-m16.au", "A-Law", 1, 16, "A-law", 8}, SaveCase{"a-s8.au", "A-Law", 2, 8, "A-law", 8}));
 
-TEST_F(FileDialogsTest, TheMarkerBoxDecidesWhetherTheCueChunkIsWrittenAndIsKept)
+TEST_F(FileDialogsTest, SaveAsStartsBesideTheSoundAndTheMarkerBoxDecidesWhetherTheCueChunkIsWritten)
 {
     CSoundDoc* doc = App().OpenDocumentFile(QString::fromStdString(Sox("marked.wav", "-r 8000 -c 1 -b 16")));
     ASSERT_NE(doc, nullptr);
@@ -285,6 +285,11 @@ TEST_F(FileDialogsTest, TheMarkerBoxDecidesWhetherTheCueChunkIsWrittenAndIsKept)
         modal.Expect([&](QWidget* w) {
             auto* dialog = qobject_cast<CSoundSaveDialog*>(w);
             ASSERT_NE(dialog, nullptr);
+            if (n == 1) {
+                // Opened without the dialog, so no used folder names the sound's own yet.
+                EXPECT_EQ(std::filesystem::path(dialog->directory().absolutePath().toStdString()), std::filesystem::canonical(files.Path()));
+                EXPECT_EQ(NameField(*dialog)->text(), "marked.wav");
+            }
             if (dialog->MarkerBox()->isChecked() != save) dialog->MarkerBox()->click();
             dialog->selectFile(QString::fromStdString(target));
             static_cast<QDialog*>(dialog)->accept();

@@ -72,7 +72,8 @@ bool CDocCommands::SaveAs()
 {
     CSoundDoc& doc = m_frame.GetDocument();
     CSoundSaveDialog dialog(&m_frame, doc.Sound(), QString::fromStdString(DocumentFormatName(doc)), doc.Switches().saveMarkers != 0, true);
-    dialog.selectFile(QString::fromStdString(doc.GetTitle()));
+    // A copy is most often wanted beside its sound, whichever folder was used last.
+    dialog.selectFile(QString::fromStdString(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName()));
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return false;
     const bool ok = doc.SaveAs(dialog.ChosenPath().toStdString(), dialog.Choice(), dialog.SaveMarkers());
     if (ok) ShowSaveNote();
