@@ -1,9 +1,8 @@
 #include "document/SaveFormat.h"
 
-#include <cctype>
-
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
+#include "document/SoundFileFacts.h"
 #include "wave/AuFile.h"
 #include "wave/WaveBuffer.h"
 
@@ -29,21 +28,6 @@ uint32_t AuEncodingOf(SaveCoding coding, int bits)
         break;
     }
     return bits == 8 ? CAuFile::kLinear8 : CAuFile::kLinear16;
-}
-
-// ".wav, .au, .snd, .aiff or .aif", from the table of formats.
-std::string ExtensionList()
-{
-    std::vector<std::string> names;
-    for (const SoundFileFormat& format : SoundFileFormats())
-        for (const char* e : format.extensions) {
-            std::string name = e;
-            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            names.push_back(name);
-        }
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    return text;
 }
 
 } // namespace
@@ -104,7 +88,7 @@ bool SaveSoundFile(CWaveBuffer& sound, const std::string& path, bool saveMarkers
     if (SoundFileTypeOf(path) == SoundFileType::Unknown) {
         // A failed save leaves the modified mark; saying so keeps the user from trusting a
         // file that was never written.
-        ShowMessage(Format("Cannot save %s: the name must end in %s.", path.c_str(), ExtensionList().c_str()));
+        ShowMessage(Format("Cannot save %s: the name must end in %s.", path.c_str(), SoundFileExtensionsText(" or ").c_str()));
         return false;
     }
     sound.SetError("");

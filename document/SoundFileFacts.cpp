@@ -3,6 +3,8 @@
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include <algorithm>
+#include <cctype>
+#include <vector>
 #include <limits>
 
 #include "wave/SoundFileInfo.h"
@@ -36,6 +38,20 @@ const TypeTexts* TextsOf(SoundFileType type)
 }
 
 } // namespace
+
+std::string SoundFileExtensionsText(const char* lastJoin)
+{
+    std::vector<std::string> names;
+    for (const SoundFileFormat& format : SoundFileFormats())
+        for (const char* e : format.extensions) {
+            std::string name = e;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.push_back(name);
+        }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? lastJoin : ", ") + names[i];
+    return text;
+}
 
 std::string SoundFileTypeText(SoundFileType type)
 {

@@ -22,6 +22,9 @@ struct SoundFileFacts {
     std::string refusal;
 };
 
+/// Every extension of the table of formats in lower case, joined by ", " and the last by
+/// lastJoin: ".wav, .au, .snd, .aiff, .aif or .aifc" with " or ".
+std::string SoundFileExtensionsText(const char* lastJoin);
 /// The open dialog's type text: "Microsoft Riff Wave", "Next/Sun", "Apple"; empty for Unknown.
 std::string SoundFileTypeText(SoundFileType type);
 /// The title of a type's file filter: "Wave File", "Next/Sun audio file", "Apple audio files".

@@ -128,7 +128,9 @@ TEST(FileProperties, AFileThatIsGoneLeavesItsDiskRowsEmpty)
     const auto rows = GeneralRows(GeneralInfoOfFile("/nowhere/gone.wav", facts));
     for (const char* property : {"Total File Size", "Last Change Date/Time", "File Attributes"})
         for (const auto& row : rows)
-            if (row.first == property) EXPECT_EQ(row.second, "") << property;
+            if (row.first == property) {
+                EXPECT_EQ(row.second, "") << property;
+            }
     // An unsaved sound has no name and no path to show.
     const auto unnamed = GeneralRows(GeneralInfoOfFile("", facts));
     EXPECT_EQ(unnamed[0].second, "");
