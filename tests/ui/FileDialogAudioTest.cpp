@@ -18,23 +18,7 @@
 namespace velar::test {
 namespace {
 
-class FileDialogAudioTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
-        ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
-        m_system = CreateDeviceSystem("pulse");
-        ASSERT_TRUE(m_system);
-        SetWaveDeviceSystem(m_system.get());
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        SetWaveDeviceSystem(nullptr);
-    }
-    std::unique_ptr<IWaveDeviceSystem> m_system;
-};
+using FileDialogAudioTest = SoundServerEditorTest;
 
 // The pitch from the median time between rising zero crossings of the audible part, which a
 // gap where the device ran dry on a loaded machine leaves as it is.

@@ -14,6 +14,21 @@
 
 namespace velar::test {
 
+void SoundServerEditorTest::SetUp()
+{
+    if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
+    ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+    m_system = CreateDeviceSystem("pulse");
+    ASSERT_TRUE(m_system);
+    SetWaveDeviceSystem(m_system.get());
+}
+
+void SoundServerEditorTest::TearDown()
+{
+    EditorTest::TearDown();
+    SetWaveDeviceSystem(nullptr);
+}
+
 Tone Measure(const CWaveBuffer& s, int channel)
 {
     Tone t;
