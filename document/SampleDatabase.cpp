@@ -78,6 +78,7 @@ std::string CSampleDatabase::CheckFieldName(const std::string& name)
 
 std::string CSampleDatabase::CheckDescription(const std::string& description)
 {
+    if (description.find_first_of("\r\n") != std::string::npos) return "A description is one line: it cannot hold a line break.";
     return description.find_first_of("!,") == std::string::npos ? std::string() : std::string("A description ") + kSeparatorRefusal;
 }
 
@@ -118,12 +119,19 @@ bool CSampleDatabase::AddFile(const std::string& field, const std::string& path,
     if (error.empty()) error = CheckDescription(description);
     if (!error.empty()) return false;
     const std::string name = NameOfPath(path);
-    // The key of a profile line ends at "=" and loses blanks at its ends; "[" and ";" would
-    // start a section or a comment.
-    if (name.empty() || name.find('=') != std::string::npos || name.front() == '[' || name.front() == ';' || name.front() == ' ' ||
-        name.back() == ' ') {
-        error = Format("%s cannot be catalogued: a name with \"=\", blanks at its ends or a leading \"[\" or \";\" cannot be kept.",
+    // The key of a profile line ends at "=" or a line break and loses blanks at its ends; "["
+    // and ";" would start a section or a comment.
+    if (name.empty() || name.find_first_of("=\r\n") != std::string::npos || name.front() == '[' || name.front() == ';' ||
+        name.front() == ' ' || name.back() == ' ') {
+        error = Format("%s cannot be catalogued: a name with \"=\", a line break, blanks at its ends or a leading \"[\" or \";\" "
+                       "cannot be kept.",
                        name.c_str());
+        return false;
+    }
+    // The folder is read back as the text after the last "!" of the entry.
+    const std::string folder = FolderPartOf(path);
+    if (folder.find_first_of("!\r\n") != std::string::npos) {
+        error = Format("%s cannot be catalogued: its folder holds \"!\" or a line break, which the catalogue cannot keep.", path.c_str());
         return false;
     }
     SoundFileFacts facts;
@@ -136,7 +144,7 @@ bool CSampleDatabase::AddFile(const std::string& field, const std::string& path,
     entry.format = AttributesText(static_cast<int>(facts.format.format.samplesPerSec), facts.format.format.bitsPerSample,
                                   facts.format.format.channels);
     entry.size = ByteCountText(facts.dataBytes);
-    entry.folder = FolderPartOf(path);
+    entry.folder = folder;
     // A failed write was reported naming the file.
     return FieldFile(field).WriteString(kFileSection, name, Join(entry));
 }

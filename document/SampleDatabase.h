@@ -49,11 +49,13 @@ public:
     // --- the files of a field --------------------------------------------------------------
     /// The catalogued files of a field in file order; none for a name CheckFieldName refuses.
     std::vector<SampleEntry> Entries(const std::string& field) const;
-    /// Why a description cannot be stored (empty when it can): it may not hold "!" or ",".
+    /// Why a description cannot be stored (empty when it can): it may not hold "!", "," or a
+    /// line break.
     static std::string CheckDescription(const std::string& description);
     /// Catalogues a file under its name (replacing an entry of the same name): reads its
     /// header for the format and size texts. False with the reason in error when the file
-    /// cannot be read as a sound ("File load failed") or its name cannot be a key; false with
+    /// cannot be read as a sound ("File load failed"), its name cannot be a key or its folder
+    /// holds "!" (which would be read back as a separator); false with
     /// no error when the write failed (which was reported naming the file).
     bool AddFile(const std::string& field, const std::string& path, const std::string& description, std::string& error) const;
     /// Gives an entry a new description, keeping its format, size and folder.

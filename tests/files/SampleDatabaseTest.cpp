@@ -124,6 +124,7 @@ TEST(SampleDatabaseNames, FieldNamesThatWouldBreakTheFilesOrLeaveTheFolderAreRef
     for (const char* good : {"Drums", "드럼 소리", "a.b", "take 1"}) EXPECT_EQ(CSampleDatabase::CheckFieldName(good), "") << good;
     EXPECT_FALSE(CSampleDatabase::CheckDescription("loud!").empty());
     EXPECT_FALSE(CSampleDatabase::CheckDescription("loud, short").empty());
+    EXPECT_FALSE(CSampleDatabase::CheckDescription("loud\nshort").empty());
     EXPECT_EQ(CSampleDatabase::CheckDescription("loud; short = good"), "");
 }
 
@@ -137,6 +138,14 @@ TEST_F(SampleDatabaseTest, RefusedNamesWriteNothing)
     EXPECT_FALSE(db.AddFile("Drums", kick, "a!b", error));
     EXPECT_FALSE(db.AddFile("Drums", Sound(Home(), "a=b.wav"), "x", error));
     EXPECT_NE(error.find("a=b.wav"), std::string::npos) << error;
+    // A folder holding "!" would be read back from its last "!" on, a line break would end the line.
+    const std::string bang = Sound(elsewhere.Path() + "/take!1", "kick.wav");
+    EXPECT_FALSE(db.AddFile("Drums", bang, "x", error));
+    EXPECT_NE(error.find(bang), std::string::npos) << error;
+    const std::string broken = Home("two\nlines.wav");
+    std::filesystem::copy_file(kick, broken);
+    EXPECT_FALSE(db.AddFile("Drums", broken, "x", error));
+    EXPECT_FALSE(db.AddFile("Drums", kick, "first\nsecond", error));
     EXPECT_FALSE(std::filesystem::exists(home.Dir().Path() + "/../escape.ini"));
     EXPECT_FALSE(std::filesystem::exists(Home("Drums.ini")));
     EXPECT_EQ(ReadText(Home("Options.ini")), "");
