@@ -66,6 +66,7 @@ std::string CSampleDatabase::CheckFieldName(const std::string& name)
 {
     if (name.empty()) return "Give the field a name.";
     if (name.find_first_of("!,") != std::string::npos) return std::string("A field name ") + kSeparatorRefusal;
+    if (name.find_first_of("\r\n") != std::string::npos) return "A field name is one line: it cannot hold a line break.";
     if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
         return "A field name cannot hold \"/\", \"\\\" or \"..\": each field is a file in the settings folder.";
     std::vector<std::string> own(std::begin(kShippedSettingsFiles), std::end(kShippedSettingsFiles));

@@ -42,7 +42,7 @@ public:
     /// Writes "FIELDS": every name followed by ",".
     bool WriteFields(const std::vector<std::string>& fields) const;
     /// Why a field name cannot be used (empty when it can): empty, holding a separator of the
-    /// catalogue ("!", ","), a path ("/", "\", ".."), or naming one of the program's own
+    /// catalogue ("!", ","), a line break, a path ("/", "\", ".."), or naming one of the program's own
     /// settings files.
     static std::string CheckFieldName(const std::string& name);
 

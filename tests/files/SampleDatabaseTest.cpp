@@ -119,7 +119,7 @@ TEST_F(SampleDatabaseTest, LongValuesAndListsReadBackWhole)
 
 TEST(SampleDatabaseNames, FieldNamesThatWouldBreakTheFilesOrLeaveTheFolderAreRefused)
 {
-    for (const char* bad : {"", "a!b", "a,b", "a/b", "a\\b", "..", "x..y", "Options", "options", "DISPLAY", "SampleDB", "Systemsound", "Usersound"})
+    for (const char* bad : {"", "a!b", "a,b", "a\nb", "a/b", "a\\b", "..", "x..y", "Options", "options", "DISPLAY", "SampleDB", "Systemsound", "Usersound"})
         EXPECT_FALSE(CSampleDatabase::CheckFieldName(bad).empty()) << '"' << bad << '"';
     for (const char* good : {"Drums", "드럼 소리", "a.b", "take 1"}) EXPECT_EQ(CSampleDatabase::CheckFieldName(good), "") << good;
     EXPECT_FALSE(CSampleDatabase::CheckDescription("loud!").empty());
