@@ -202,8 +202,11 @@ TEST_F(FileDialogsTest, TheSaveDialogShowsTheFormatBeforeAndAfterAndWhatASaveLos
     EXPECT_EQ(dialog.QualityNote()->text(), "The two channels are mixed into one.");
     dialog.ChannelButton(2)->click();
 
+    EXPECT_EQ(dialog.FullPathEdit()->text(), dialog.directory().absoluteFilePath(QStringLiteral("stereo.wav")));
+
     // A name that ends in .au offers the AU codings, μ-law first chosen as the writer would.
     NameField(dialog)->setText(QStringLiteral("phone.au"));
+    EXPECT_EQ(dialog.FullPathEdit()->text(), dialog.directory().absoluteFilePath(QStringLiteral("phone.au")));
     QStringList codings;
     for (int i = 0; i < dialog.FormatBox()->count(); ++i) codings << dialog.FormatBox()->itemText(i);
     EXPECT_EQ(codings, (QStringList{"PCM", "muLaw", "A-Law"}));

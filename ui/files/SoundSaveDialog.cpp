@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,7 +98,15 @@ CSoundSaveDialog::CSoundSaveDialog(QWidget* parent, const CWaveBuffer& sound, co
     connect(bitsGroup, &QButtonGroup::buttonClicked, this, &CSoundSaveDialog::UpdateTexts);
     connect(m_format, &QComboBox::currentIndexChanged, this, &CSoundSaveDialog::UpdateTexts);
     connect(this, &QFileDialog::filterSelected, this, &CSoundSaveDialog::FillFormats);
-    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) connect(name, &QLineEdit::textChanged, this, &CSoundSaveDialog::FillFormats);
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        connect(name, &QLineEdit::textChanged, this, &CSoundSaveDialog::FillFormats);
+        // The file a save would write is the one "Full Path:" and "More" speak of.
+        const auto showTarget = [this, name] {
+            if (!name->text().isEmpty()) SetCurrentFile(directory().absoluteFilePath(name->text()));
+        };
+        connect(name, &QLineEdit::textChanged, this, showTarget);
+        connect(this, &QFileDialog::directoryEntered, this, showTarget);
+    }
 }
 
 SoundFileType CSoundSaveDialog::TargetType() const
