@@ -4,7 +4,6 @@
 // the cursor on silences it.
 #include <QCheckBox>
 #include <QTest>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "audio/WaveDevice.h"
@@ -19,24 +18,6 @@ namespace velar::test {
 namespace {
 
 using FileDialogAudioTest = SoundServerEditorTest;
-
-// The pitch from the median time between rising zero crossings of the audible part, which a
-// gap where the device ran dry on a loaded machine leaves as it is.
-double MedianPitch(const CWaveBuffer& s)
-{
-    std::vector<double> periods;
-    double last = -1;
-    for (int f = 0; f + 1 < s.GetFrameCount(); ++f) {
-        const int a = s.GetSample(0, f), b = s.GetSample(0, f + 1);
-        if (a >= 0 || b < 0 || std::max(-a, b) < 100) continue;
-        const double at = f + double(-a) / (b - a);
-        if (last >= 0) periods.push_back(at - last);
-        last = at;
-    }
-    if (periods.empty()) return 0;
-    std::nth_element(periods.begin(), periods.begin() + static_cast<ptrdiff_t>(periods.size() / 2), periods.end());
-    return s.GetRate() / periods[periods.size() / 2];
-}
 
 TEST_F(FileDialogAudioTest, ThePreviewSoundsInTheSinkAndStopsWhenTheCursorMovesOn)
 {
@@ -63,7 +44,7 @@ TEST_F(FileDialogAudioTest, ThePreviewSoundsInTheSinkAndStopsWhenTheCursorMovesO
     ASSERT_TRUE(sound.Load(heard)) << sound.GetError();
     const Tone t = Measure(sound);
     Say("preview", t);
-    EXPECT_NEAR(MedianPitch(sound), 440.0, 1.0);
+    EXPECT_NEAR(t.frequency, 440.0, 1.0);
     EXPECT_NEAR(Dbfs(t.peak), -6.02, 0.3);
     // About the 0.8 s it ran of its 3 s: moving on stopped the sound, not just the button.
     EXPECT_GT(t.seconds, 0.5);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 #include "wave/WaveBuffer.h"
 
@@ -44,19 +45,22 @@ Tone Measure(const CWaveBuffer& s, int channel)
     t.seconds = double(last - first) / rate;
     // Leave out the first and last 50 ms, where a stream may start or end mid-buffer.
     const int from = first + rate / 20, to = last - rate / 20;
-    double firstRise = -1, lastRise = -1;
-    int rises = 0;
+    // The median period, which a gap where a device ran dry on a loaded machine leaves as it is.
+    std::vector<double> periods;
+    double lastRise = -1;
     for (int f = from; f < to; ++f) {
         const int a = s.GetSample(channel, f), b = s.GetSample(channel, f + 1);
         t.peak = std::max(t.peak, std::abs(a));
         if (a < 0 && b >= 0) {
             const double at = f + double(-a) / (b - a);
-            if (firstRise < 0) firstRise = at;
+            if (lastRise >= 0) periods.push_back(at - lastRise);
             lastRise = at;
-            ++rises;
         }
     }
-    if (rises > 1) t.frequency = (rises - 1) * rate / (lastRise - firstRise);
+    if (periods.empty()) return t;
+    const auto middle = periods.begin() + static_cast<ptrdiff_t>(periods.size() / 2);
+    std::nth_element(periods.begin(), middle, periods.end());
+    t.frequency = rate / *middle;
     return t;
 }
 

@@ -25,7 +25,7 @@ protected:
 
 /// Frequency and level of the steady middle of a tone.
 struct Tone {
-    double frequency = 0; ///< Hz, from the rising zero crossings
+    double frequency = 0; ///< Hz, from the median time between rising zero crossings
     int peak = 0;         ///< largest |sample|
     double seconds = 0;   ///< from the first to the last sample above a tenth of full scale
 };
