@@ -218,13 +218,16 @@ TEST_F(SampleDBDialogTest, OkOpensTheChosenFileAndMissingFilesStayListed)
     EXPECT_EQ(App().Documents().At(0)->GetPathName(), take);
 }
 
-TEST_F(SampleDBDialogTest, PlayListensToTheSelectedFileUntilStopOrClose)
+TEST_F(SampleDBDialogTest, PlayListensToTheSelectedFileUntilStopOrCloseAndSaysWhenItIsMissing)
 {
     const std::string take = Sox(files.Path(), "take.wav", "-r 8000 -c 1 -b 16");
     CSampleDatabase db;
     db.WriteFields({"Takes"});
     std::string error;
     ASSERT_TRUE(db.AddFile("Takes", take, "", error));
+    const std::string gone = Sox(files.Path(), "gone.wav");
+    ASSERT_TRUE(db.AddFile("Takes", gone, "", error));
+    std::filesystem::remove(gone);
     CWaveBuffer samples;
     ASSERT_TRUE(samples.Load(take));
     CSampleDBDialog dialog(&Frame(), 0);
@@ -237,6 +240,19 @@ TEST_F(SampleDBDialogTest, PlayListensToTheSelectedFileUntilStopOrClose)
     EXPECT_EQ(Head(devices.Played(), 4096), std::vector<uint8_t>(samples.GetData(), samples.GetData() + 4096));
     dialog.Button("FileStop")->click();
     EXPECT_FALSE(dialog.Preview().IsPlaying());
+    dialog.Button("FilePlay")->click();
+    ASSERT_TRUE(dialog.Preview().IsPlaying());
+    // A missing file says so, and what played before stops.
+    SelectRow(dialog, 1);
+    modal.Expect([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "gone.wav is missing: no file is at " + gone + " now.");
+        box->accept();
+    });
+    dialog.Button("FilePlay")->click();
+    EXPECT_FALSE(dialog.Preview().IsPlaying());
+    SelectRow(dialog, 0);
     dialog.Button("FilePlay")->click();
     ASSERT_TRUE(dialog.Preview().IsPlaying());
     dialog.reject();

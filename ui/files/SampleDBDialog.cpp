@@ -30,6 +30,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr int kMissingRole = Qt::UserRole + 1;
+
 QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -128,6 +130,7 @@ void CSampleDBDialog::ListFiles(const QString& select)
     for (const SampleEntry& entry : m_db.Entries(Field().toStdString())) {
         auto* row = new QTreeWidgetItem({Q(entry.name), Q(entry.description), Q(entry.format), Q(entry.size)});
         row->setData(0, Qt::UserRole, Q(entry.path));
+        row->setData(0, kMissingRole, entry.missing);
         row->setToolTip(0, Q(entry.path));
         if (entry.missing) {
             // Kept in the catalogue: the file may come back (a drive not mounted).
@@ -285,6 +288,12 @@ void CSampleDBDialog::PlayFile()
     const QTreeWidgetItem* row = SelectedRow();
     const QString path = row ? row->data(0, Qt::UserRole).toString() : m_chosenPath;
     if (path.isEmpty()) return;
+    if (row && row->data(0, kMissingRole).toBool()) {
+        // Silence alone would leave the user guessing why.
+        m_preview->Stop();
+        Refuse(QStringLiteral("%1 is missing: no file is at %2 now.").arg(row->text(0), path).toStdString());
+        return;
+    }
     m_preview->Play(path);
 }
 
