@@ -109,10 +109,22 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
     lower.Raw(std::string("riff")).LE32(4 + 24 + 18).Raw(std::string("wave")).Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
     Bytes bigRiff;
     bigRiff.Tag("RIFF").LE32(1000000).Tag("WAVE").Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
-    Bytes badAlign = PcmFormat(2, 16, 8000);
-    badAlign.data[12] = 3;
-    Bytes floats = PcmFormat(1, 32, 8000);
-    floats.data[0] = 3;
+    auto changed = [](Bytes format, size_t at, uint8_t value) {
+        format.data[at] = value;
+        return format;
+    };
+    const Bytes badAlign = changed(PcmFormat(2, 16, 8000), 12, 3);
+    const Bytes wideContainers = changed(PcmFormat(2, 16, 8000), 12, 6); // 16 bits in 3-byte containers
+    const Bytes floats = changed(PcmFormat(1, 32, 8000), 0, 3);
+    const Bytes adpcm = changed(changed(changed(PcmFormat(1, 4, 8000), 0, 0x11), 12, 0), 13, 1); // 256-byte blocks
+    // Extensible records: their size field, then valid bits, channel mask and sub-format.
+    auto extensible = [&](int channels, int bits, uint32_t subFormat) {
+        Bytes b = changed(changed(PcmFormat(channels, bits, 8000), 0, 0xFE), 1, 0xFF);
+        b.LE16(22).LE16(static_cast<uint16_t>(bits)).LE32(0).LE32(subFormat);
+        return b.Raw(std::vector<uint8_t>{0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    };
+    const Bytes noSubFormat = changed(changed(PcmFormat(1, 16, 8000), 0, 0xFE), 1, 0xFF);
+    auto image = [&](const Bytes& format, size_t dataBytes) { return RiffWave(Bytes().Raw(Fmt(format).data).Raw(Data(dataBytes, dataBytes).data)); };
 
     const std::vector<ImageCase> cases = {
         {"plain", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 10).data)), true, 10, ""},
@@ -126,10 +138,18 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
         {"no data chunk", RiffWave(Fmt(mono16)), false, 0, "not a RIFF WAVE"},
         {"data past the end", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 4000).data)), false, 0, "past the end"},
         {"no frames", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(1, 1).data)), false, 0, "no samples"},
-        {"24 bits", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 24, 8000)).data).Raw(Data(12, 12).data)), false, 0, "24 bits"},
-        {"floats", RiffWave(Bytes().Raw(Fmt(floats).data).Raw(Data(12, 12).data)), false, 0, "Unsupported WAV format"},
-        {"three channels", RiffWave(Bytes().Raw(Fmt(PcmFormat(3, 16, 8000)).data).Raw(Data(12, 12).data)), false, 0, "3 channels"},
-        {"block align", RiffWave(Bytes().Raw(Fmt(badAlign).data).Raw(Data(12, 12).data)), false, 0, "3 bytes per frame"},
+        {"24 bits", image(PcmFormat(1, 24, 8000), 13), true, 12, ""},
+        {"floats", image(floats, 12), true, 12, ""},
+        {"three channels", image(PcmFormat(3, 16, 8000), 12), true, 12, ""},
+        {"extensible 24 bits", image(extensible(2, 24, 1), 12), true, 12, ""},
+        {"extensible floats", image(extensible(1, 32, 3), 12), true, 12, ""},
+        {"block align", image(badAlign, 12), false, 0, "3-byte frames"},
+        {"samples in wider containers", image(wideContainers, 12), false, 0, "6 bytes per frame do not hold 2 channels of 16 bits"},
+        {"no channels", image(PcmFormat(0, 16, 8000), 12), false, 0, "0 channels"},
+        {"a compressed codec", image(adpcm, 512), false, 0, "Unsupported WAV format: IMA ADPCM."},
+        {"extensible without its sub-format", image(noSubFormat, 12), false, 0, "without its sub-format"},
+        {"extensible of another codec", image(extensible(1, 16, 0x55), 12), false, 0, "Unsupported WAV format: MPEG Layer 3."},
+        {"extensible of no standard GUID", image(changed(extensible(1, 16, 1), 30, 0x77), 12), false, 0, "sub-format {00000001-0000-0077-"},
         {"rate 0", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 16, 0)).data).Raw(Data(12, 12).data)), false, 0, "not a RIFF WAVE"},
         {"a few bytes", {'R', 'I', 'F', 'F'}, false, 0, "not a RIFF WAVE"},
     };
