@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,14 +230,19 @@ TEST(WaveEdit, MixedSumsSaturateAndSilenceStaysSilent)
         double ga, gb;
         int result;
     };
+    const double huge = 1e300, infinite = std::numeric_limits<double>::infinity();
     for (const Case& c : {Case{16, 20000, 20000, 1, 1, 32767}, Case{16, -20000, -20000, 1, 1, -32768}, Case{16, 20001, 1, 0.5, 0.5, 10001},
                           Case{16, -3, 0, 0.5, 0.5, -1}, Case{8, 100, 100, 1, 1, 127}, Case{8, -100, -100, 1, 1, -128},
-                          Case{8, 0, 0, 0.5, 0.5, 0}, Case{8, 0, 0, 1.9, 1.9, 0}, Case{8, -1, 0, 0.5, 0.5, 0}}) {
+                          Case{8, 0, 0, 0.5, 0.5, 0}, Case{8, 0, 0, 1.9, 1.9, 0}, Case{8, -1, 0, 0.5, 0.5, 0},
+                          Case{16, 2, -1, huge, 1, 32767}, Case{16, -2, 1, huge, 1, -32768}, Case{16, 1, 1, infinite, 0, 32767},
+                          Case{8, 3, 0, huge, 1, 127}, Case{16, 30000, 30000, 60000, 60000, 32767}}) {
+        // Long enough for every path of the loops, the vector ones and the rest after them.
+        constexpr int kFrames = 37;
         CWaveBuffer sound, source;
-        MakeSound(sound, 1, c.bits, 4, [&](int, int) { return c.b; });
-        MakeSound(source, 1, c.bits, 4, [&](int, int) { return c.a; });
-        ASSERT_TRUE(sound.MixFrames(0, 4, source, MixRamp::Constant(c.ga), MixRamp::Constant(c.gb)));
-        EXPECT_EQ(sound.GetSample(0, 3), c.result) << c.bits << " bits: " << c.a << " × " << c.ga << " + " << c.b << " × " << c.gb;
+        MakeSound(sound, 1, c.bits, kFrames, [&](int, int) { return c.b; });
+        MakeSound(source, 1, c.bits, kFrames, [&](int, int) { return c.a; });
+        ASSERT_TRUE(sound.MixFrames(0, kFrames, source, MixRamp::Constant(c.ga), MixRamp::Constant(c.gb)));
+        EXPECT_EQ(Samples(sound), std::vector<int>(kFrames, c.result)) << c.bits << " bits: " << c.a << " × " << c.ga << " + " << c.b << " × " << c.gb;
     }
 }
 
