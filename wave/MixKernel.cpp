@@ -1,6 +1,7 @@
 #include "wave/MixKernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <type_traits>
@@ -152,18 +153,19 @@ __attribute__((target("avx2"))) int64_t MixRunAvx2(int16_t* out, const int16_t* 
     return end;
 }
 
-bool HaveAvx512()
+#endif
+
+MixPath DetectedPath()
 {
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    return have;
+#if defined(__x86_64__)
+    __builtin_cpu_init(); // g_path is set before main, perhaps before the library's own setup
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) return MixPath::Avx512;
+    if (__builtin_cpu_supports("avx2")) return MixPath::Avx2;
+#endif
+    return MixPath::Scalar;
 }
 
-bool HaveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-#endif
+std::atomic<MixPath> g_path{DetectedPath()};
 
 // One run, vectorised where the processor allows, the rest (and every sample elsewhere) by MixRun.
 template <typename T, bool kSource, bool kSound, bool kRamps>
@@ -171,10 +173,11 @@ inline void Run(T* out, const T* source, int64_t from, int64_t to, const MixRamp
 {
     if (to <= from) return;
 #if defined(__x86_64__)
-    if (HaveAvx512() && LargestGain(sl, from, to) <= kNarrowingGain && LargestGain(dl, from, to) <= kNarrowingGain) {
+    const MixPath path = g_path.load(std::memory_order_relaxed);
+    if (path == MixPath::Avx512 && LargestGain(sl, from, to) <= kNarrowingGain && LargestGain(dl, from, to) <= kNarrowingGain) {
         from = MixRunAvx512<T, kSource, kSound, kRamps>(out, source, from, to, sl, dl);
     } else if constexpr (std::is_same_v<T, int16_t> && !kRamps) {
-        if (HaveAvx2()) from = MixRunAvx2<kSource, kSound>(out, source, from, to, sl.start, dl.start);
+        if (path >= MixPath::Avx2) from = MixRunAvx2<kSource, kSound>(out, source, from, to, sl.start, dl.start);
     }
 #endif
     MixRun<T, kSource, kSound, kRamps>(out, source, from, to, sl, dl);
@@ -213,5 +216,9 @@ void MixSamples8(uint8_t* out, const uint8_t* source, const MixSpans& spans, int
 {
     Mix<uint8_t>(out, source, spans, from, to, sourceLevel, soundLevel);
 }
+
+MixPath BestMixPath() { return DetectedPath(); }
+
+void LimitMixPath(MixPath highest) { g_path.store(std::min(highest, DetectedPath()), std::memory_order_relaxed); }
 
 } // namespace velar
