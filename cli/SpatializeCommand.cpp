@@ -19,7 +19,9 @@
 #include "cli/Command.h"
 #include "cli/SoundFiles.h"
 #include "cli/TerminalProgress.h"
+#include "spatial/HrirSet.h"
 #include "spatial/ParallelRender.h"
+#include "spatial/SofaHrirReader.h"
 #include "spatial/SourcePath.h"
 #include "spatial/SystemBalls.h"
 #include "wave/RiffFile.h"
@@ -38,6 +40,7 @@ struct SpatializeOptions {
     std::string start;
     std::string frames;
     int threads = 0;
+    std::string sofa;
     bool listBalls = false;
     OutputOptions output;
 };
@@ -226,6 +229,14 @@ void RenderWav(const SpatializeOptions& o, const std::string& inPath, const std:
     const int64_t count = start == end ? total : end - start;
     const int64_t first = start == end ? 0 : start;
 
+    // A listener's own set, resampled to the sound's rate; refused before anything is written.
+    std::optional<CHrirSet> responses;
+    if (!o.sofa.empty()) {
+        HrirRingTable table;
+        if (const SofaReadResult read = ReadSofaRingTable(o.sofa, sound.GetRate(), table); !read) throw CommandFailure(read.message);
+        responses.emplace(std::move(table), o.sofa);
+    }
+
     InputFile in(inPath);
     RiffReader riff(in.Get());
     RiffChunk wave, data;
@@ -265,6 +276,7 @@ void RenderWav(const SpatializeOptions& o, const std::string& inPath, const std:
     if (!ok) throw failed();
 
     RenderJob job{path ? CSourceMotion::Moving(*path, count) : CSourceMotion::Fixed(fixed, count), input};
+    if (responses) job.responses = &*responses;
     job.outputBits = mono ? 16 : input.bits;
     job.threads = o.threads;
     // The header or the frames before the selection go out before the rendering writes by
@@ -334,6 +346,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     AddTime(cmd, "--start", o.start, "Start of the selection (default: the start)");
     AddTime(cmd, "--frames", o.frames, "Length of the selection (default: to the end)");
     AddNumber(cmd, "--threads", o.threads, "Threads to render on (default: every processor this process may use)", 1, 1024)->default_str("");
+    cmd->add_option("--sofa", o.sofa, "Your own responses: a SimpleFreeFieldHRIR SOFA file, resampled to the sound's rate");
     AddOutputOptions(cmd, o.output);
     cmd->footer("Examples:\n  velar spatialize --ball 3 voice.wav voice-3d.wav\n"
                 "  velar spatialize --from-ball 1 --to-ball 9 --start 1.5s --frames 00:00:04 voice.aiff moving.wav\n"

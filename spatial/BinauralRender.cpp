@@ -17,7 +17,7 @@ constexpr const char* kUnsupportedText = "The 3D rendering takes sounds of one o
 
 // Runs one rendering: the receiving sound, progress, the rendering, the hand-over.
 bool Render(ISpatialDocument& document, const std::string& title, bool applyToSound, bool play,
-            IRenderProgressFactory& progressFactory, const SourcePath* path, const SourcePosition& position)
+            IRenderProgressFactory& progressFactory, const SourcePath* path, const SourcePosition& position, const CHrirSet* responses)
 {
     const RenderRange range = ResolveRenderRange(document);
     if (range.frameCount > kMaxRenderFrames) {
@@ -27,6 +27,7 @@ bool Render(ISpatialDocument& document, const std::string& title, bool applyToSo
     const CWaveBuffer& sound = document.Sound();
     RenderJob job{path ? CSourceMotion::Moving(*path, range.frameCount) : CSourceMotion::Fixed(position, range.frameCount),
                   {sound.GetChannels(), sound.GetBitsPerSample()}};
+    job.responses = responses;
     if (range.frameCount > 0 && !job.input.IsValid()) {
         ShowMessage(kUnsupportedText);
         return false;
@@ -69,19 +70,19 @@ RenderRange ResolveRenderRange(const ISpatialDocument& document)
 }
 
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
-                       bool playResult, IRenderProgressFactory& progress)
+                       bool playResult, IRenderProgressFactory& progress, const CHrirSet* responses)
 {
-    return Render(document, title, applyToSound, playResult, progress, nullptr, position);
+    return Render(document, title, applyToSound, playResult, progress, nullptr, position, responses);
 }
 
 bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, const std::string& title, bool applyToSound,
-                        bool, IRenderProgressFactory& progress)
+                        bool, IRenderProgressFactory& progress, const CHrirSet* responses)
 {
     if (!path.IsValid()) {
         ShowMessage(kTooFewPathPointsText);
         return false;
     }
-    return Render(document, title, applyToSound, false, progress, &path, {});
+    return Render(document, title, applyToSound, false, progress, &path, {}, responses);
 }
 
 } // namespace velar

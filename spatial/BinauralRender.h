@@ -11,6 +11,7 @@ namespace velar {
 class CWaveBuffer;
 class ISpatialDocument;
 class IRenderProgressFactory;
+class CHrirSet;
 
 /// A selection resolved for rendering: count frames from startFrame.
 struct RenderRange {
@@ -47,17 +48,18 @@ bool RenderMovingBlocks(const CWaveBuffer& sound, const RenderRange& range, cons
 /// preview, a new stereo 16-bit sound, in either mode. The values are finished as
 /// RenderInMemory says: raised to the 16-bit scale from an 8-bit sound into 16 bits, lowered
 /// to full scale when louder; an 8-bit stereo sound written in place keeps its own scale
-/// (full scale 127). Played when playResult is set. Shows title on the progress.
+/// (full scale 127). Played when playResult is set. Shows title on the progress. Convolves
+/// with responses, the built-in table when null.
 ///
 /// True when the result was handed over. False when it was not: cancelled (the sound as it
 /// was, the preview empty), or nothing could be rendered (not enough memory, a selection too
 /// long), after a message.
 bool RenderFixedSource(ISpatialDocument& document, const SourcePosition& position, const std::string& title, bool applyToSound,
-                       bool playResult, IRenderProgressFactory& progress);
+                       bool playResult, IRenderProgressFactory& progress, const CHrirSet* responses = nullptr);
 
 /// The same along a path; the result is never played here (the caller starts playback).
 /// A path of fewer than two points is refused with kTooFewPathPointsText.
 bool RenderMovingSource(ISpatialDocument& document, const SourcePath& path, const std::string& title, bool applyToSound,
-                        bool playResult, IRenderProgressFactory& progress);
+                        bool playResult, IRenderProgressFactory& progress, const CHrirSet* responses = nullptr);
 
 } // namespace velar

@@ -4,6 +4,8 @@
 
 namespace velar {
 
+class CHrirSet;
+
 /// The 1024-point spectrum of one table entry: 1024 complex values as interleaved float pairs
 /// (real, imaginary), the forward transform of the entry's 256 taps followed by 768 zeros.
 struct HrirSpectrum {
@@ -15,7 +17,8 @@ struct HrirSpectrum {
     float Imag(int bin) const { return values[static_cast<std::size_t>(2 * bin + 1)]; }
 };
 
-/// Fills a spectrum from table entry 0…360 (outside that range: false, spectrum untouched).
-bool LoadHrirSpectrum(int entry, HrirSpectrum& spectrum);
+/// Fills a spectrum from entry 0…360 of a set, the built-in table when set is null (outside
+/// that range: false, spectrum untouched).
+bool LoadHrirSpectrum(int entry, HrirSpectrum& spectrum, const CHrirSet* set = nullptr);
 
 } // namespace velar

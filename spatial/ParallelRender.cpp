@@ -349,7 +349,7 @@ private:
 
     int64_t m_segFrames = 0, m_segments = 0;
     std::vector<Segment> m_slots;
-    CSpectrumCache m_spectra;
+    CSpectrumCache m_spectra{m_job.responses};
 
     // Under m_mutex: the walk of the moving source's rule, the pieces taken and open, the
     // workers on this pass.

@@ -8,6 +8,8 @@
 
 namespace velar {
 
+class CHrirSet;
+
 /// A rendering's frames read from and written to something that does not hold them all (a
 /// file), by position.
 class IRenderStream {
@@ -32,6 +34,8 @@ struct RenderJob {
     int threads = 0;
     /// Blocks of 768 frames per piece of work; 0 chooses from the length and the threads.
     int segmentBlocks = 0;
+    /// The responses to convolve with: the built-in table when null; outlives the rendering.
+    const CHrirSet* responses = nullptr;
 };
 
 enum class RenderOutcome { Done, Cancelled, Failed };

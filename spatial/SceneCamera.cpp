@@ -56,6 +56,36 @@ SceneMatrix SceneMatrix::Perspective(double fovyDegrees, double aspect, double z
     return r;
 }
 
+SceneMatrix SceneMatrix::Ortho(double left, double right, double bottom, double top, double zNear, double zFar)
+{
+    SceneMatrix r = Identity();
+    r.m[0] = 2.0 / (right - left);
+    r.m[5] = 2.0 / (top - bottom);
+    r.m[10] = -2.0 / (zFar - zNear);
+    r.m[12] = -(right + left) / (right - left);
+    r.m[13] = -(top + bottom) / (top - bottom);
+    r.m[14] = -(zFar + zNear) / (zFar - zNear);
+    return r;
+}
+
+SceneMatrix SceneMatrix::LookAt(const ScenePoint& eye, const ScenePoint& centre, const ScenePoint& up)
+{
+    const auto normalised = [](double x, double y, double z) {
+        const double l = std::sqrt(x * x + y * y + z * z);
+        return l > 0 ? std::array<double, 3>{x / l, y / l, z / l} : std::array<double, 3>{0, 0, 0};
+    };
+    const auto f = normalised(centre.x - eye.x, centre.y - eye.y, centre.z - eye.z);
+    const auto s = normalised(f[1] * up.z - f[2] * up.y, f[2] * up.x - f[0] * up.z, f[0] * up.y - f[1] * up.x);
+    const std::array<double, 3> u{s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+    SceneMatrix r = Identity();
+    for (int i = 0; i < 3; ++i) {
+        r.m[i * 4 + 0] = s[static_cast<size_t>(i)];
+        r.m[i * 4 + 1] = u[static_cast<size_t>(i)];
+        r.m[i * 4 + 2] = -f[static_cast<size_t>(i)];
+    }
+    return r * Translation(-eye.x, -eye.y, -eye.z);
+}
+
 SceneMatrix SceneMatrix::operator*(const SceneMatrix& right) const
 {
     SceneMatrix r;

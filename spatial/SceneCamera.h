@@ -22,6 +22,10 @@ struct SceneMatrix {
     static SceneMatrix Rotation(double degrees, double x, double y, double z);
     /// gluPerspective: vertical field of view in degrees, aspect = width / height.
     static SceneMatrix Perspective(double fovyDegrees, double aspect, double zNear, double zFar);
+    /// glOrtho.
+    static SceneMatrix Ortho(double left, double right, double bottom, double top, double zNear, double zFar);
+    /// gluLookAt: the eye at eye, looking at centre, up toward up.
+    static SceneMatrix LookAt(const ScenePoint& eye, const ScenePoint& centre, const ScenePoint& up);
 
     SceneMatrix operator*(const SceneMatrix& right) const;
     /// The matrix applied to (x, y, z, w).

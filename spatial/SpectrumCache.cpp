@@ -10,7 +10,7 @@ const HalfSpectrum& CSpectrumCache::Get(int entry)
     std::call_once(m_made[e], [&] {
         auto half = std::make_unique<HalfSpectrum>();
         HrirSpectrum spectrum;
-        LoadHrirSpectrum(static_cast<int>(e), spectrum);
+        LoadHrirSpectrum(static_cast<int>(e), spectrum, m_set);
         half->Load(spectrum);
         m_spectra[e] = std::move(half);
     });

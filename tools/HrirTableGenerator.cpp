@@ -1,65 +1,15 @@
 // velar_hrir_table_gen SOFA OUT.cpp: builds the program's table of left-ear impulse responses
 // from a SOFA set of measured responses and writes it as C++ source.
 //
-// For every entry of the ring table the measurement nearest to the entry's direction is taken
-// (its left-ear response, first 256 taps), and the whole table is scaled so that its largest
-// tap magnitude is 0.9999.
-#include <mysofa.h>
-
-#include <algorithm>
-#include <cmath>
+// The table is made exactly as a listener's own set is made when chosen in the program
+// (spatial/SofaHrirReader.h), at the file's own rate.
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/AtomicFile.h"
-#include "spatial/HrirRing.h"
+#include "spatial/SofaHrirReader.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kPeak = 0.9999;
-
-struct Measurement {
-    double elevation; // degrees
-    double azimuth;   // degrees, counter-clockwise from ahead (the SOFA convention), 0…360
-    double x, y, z;   // unit vector, SOFA axes: x ahead, y left, z up
-};
-
-double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-void UnitVector(double elevation, double azimuth, double& x, double& y, double& z)
-{
-    x = std::cos(Radians(elevation)) * std::cos(Radians(azimuth));
-    y = std::cos(Radians(elevation)) * std::sin(Radians(azimuth));
-    z = std::sin(Radians(elevation));
-}
-
-// Degrees between an azimuth and straight ahead, either way round.
-double OffFront(double azimuth)
-{
-    const double a = std::fmod(std::fmod(azimuth, 360.0) + 360.0, 360.0);
-    return a > 180.0 ? 360.0 - a : a;
-}
-
-// The nearest measurement by angle on the sphere. A tie goes to the measurement nearer the front,
-// so that a direction and its mirror image pick mirror-image measurements.
-size_t Nearest(const std::vector<Measurement>& set, double elevation, double sofaAzimuth)
-{
-    double x, y, z;
-    UnitVector(elevation, sofaAzimuth, x, y, z);
-    size_t best = 0;
-    double bestDot = -2.0;
-    for (size_t m = 0; m < set.size(); ++m) {
-        const double dot = x * set[m].x + y * set[m].y + z * set[m].z;
-        if (dot > bestDot + 1e-12 || (dot > bestDot - 1e-12 && OffFront(set[m].azimuth) < OffFront(set[best].azimuth))) {
-            best = m;
-            bestDot = std::max(dot, bestDot);
-        }
-    }
-    return best;
-}
 
 bool Fail(const std::string& text)
 {
@@ -69,65 +19,29 @@ bool Fail(const std::string& text)
 
 bool Generate(const char* sofaPath, const char* outPath)
 {
-    int err = 0;
-    MYSOFA_HRTF* hrtf = mysofa_load(sofaPath, &err);
-    if (!hrtf) return Fail(std::string(sofaPath) + ": cannot read the SOFA file (libmysofa error " + std::to_string(err) + ")");
-    struct Release {
-        MYSOFA_HRTF* h;
-        ~Release() { mysofa_free(h); }
-    } release{hrtf};
-
-    if (hrtf->R != 2 || hrtf->N < static_cast<unsigned>(velar::kHrirTaps) || hrtf->M == 0 || hrtf->C != 3)
-        return Fail(std::string(sofaPath) + ": expected two receivers and at least 256 taps per response");
-    if (hrtf->DataIR.elements != hrtf->M * hrtf->R * hrtf->N || hrtf->SourcePosition.elements != hrtf->M * 3)
-        return Fail(std::string(sofaPath) + ": inconsistent array sizes");
-    const char* type = mysofa_getAttribute(hrtf->SourcePosition.attributes, const_cast<char*>("Type"));
-    if (!type || std::strcmp(type, "spherical") != 0) mysofa_tospherical(hrtf);
-
-    std::vector<Measurement> set(hrtf->M);
-    for (unsigned m = 0; m < hrtf->M; ++m) {
-        Measurement& s = set[m];
-        s.azimuth = std::fmod(std::fmod(hrtf->SourcePosition.values[3 * m], 360.0) + 360.0, 360.0);
-        s.elevation = hrtf->SourcePosition.values[3 * m + 1];
-        UnitVector(s.elevation, s.azimuth, s.x, s.y, s.z);
-    }
-
-    // Receiver 0 is the left ear (SOFA's +y points to the listener's left).
-    std::vector<double> table(static_cast<size_t>(velar::kHrirEntries) * velar::kHrirTaps);
-    std::vector<double> sourceDirections(static_cast<size_t>(velar::kHrirEntries) * 2);
-    for (const velar::HrirRing& ring : velar::kHrirRings) {
-        for (int j = 0; j < ring.entries; ++j) {
-            const int entry = ring.first + j;
-            const double clockwise = j * ring.step;
-            const size_t m = Nearest(set, ring.elevation, std::fmod(360.0 - clockwise, 360.0));
-            const float* ir = hrtf->DataIR.values + static_cast<size_t>(m) * hrtf->R * hrtf->N;
-            for (int t = 0; t < velar::kHrirTaps; ++t) table[static_cast<size_t>(entry) * velar::kHrirTaps + t] = ir[t];
-            sourceDirections[2 * entry] = set[m].elevation;
-            sourceDirections[2 * entry + 1] = std::fmod(360.0 - set[m].azimuth, 360.0);
-        }
-    }
-
-    double peak = 0.0;
-    for (double v : table) peak = std::max(peak, std::fabs(v));
-    if (!(peak > 0.0)) return Fail(std::string(sofaPath) + ": the responses are silent");
-    const double scale = kPeak / peak;
-    for (double& v : table) v *= scale;
+    velar::HrirRingTable table;
+    if (const velar::SofaReadResult read = velar::ReadSofaRingTable(sofaPath, 0, table); !read) return Fail(read.message);
 
     velar::AtomicFileWriter writer(outPath);
     if (!writer.Open()) return Fail(std::string(outPath) + ": cannot write");
     std::FILE* f = writer.File();
     std::fprintf(f, "// Generated by velar_hrir_table_gen from %s; do not edit.\n", sofaPath);
     std::fprintf(f, "// MIT KEMAR measurements by Bill Gardner and Keith Martin, MIT Media Lab, 1994.\n");
-    std::fprintf(f, "// Left-ear responses scaled by %.17g.\n", scale);
     std::fprintf(f, "#include \"spatial/HrirRing.h\"\n\nnamespace velar {\n\n");
     std::fprintf(f, "extern const double kHrirTableValues[kHrirEntries * kHrirTaps];\n");
-    std::fprintf(f, "extern const double kHrirSourceDirections[kHrirEntries * 2];\n\n");
+    std::fprintf(f, "extern const double kHrirSourceDirections[kHrirEntries * 2];\n");
+    std::fprintf(f, "extern const double kHrirMeasuredDirections[];\n");
+    std::fprintf(f, "extern const int kHrirMeasuredCount;\n\n");
     std::fprintf(f, "const double kHrirTableValues[kHrirEntries * kHrirTaps] = {\n");
-    for (size_t i = 0; i < table.size(); ++i) std::fprintf(f, "%a,%s", table[i], (i % 4 == 3) ? "\n" : " ");
+    for (size_t i = 0; i < table.values.size(); ++i) std::fprintf(f, "%a,%s", table.values[i], (i % 4 == 3) ? "\n" : " ");
     std::fprintf(f, "};\n\n// Elevation and clockwise azimuth (degrees) of the measurement behind each entry.\n");
     std::fprintf(f, "const double kHrirSourceDirections[kHrirEntries * 2] = {\n");
-    for (size_t e = 0; e < static_cast<size_t>(velar::kHrirEntries); ++e)
-        std::fprintf(f, "%.17g, %.17g,\n", sourceDirections[2 * e], sourceDirections[2 * e + 1]);
+    for (size_t e = 0; e < table.entryDirections.size(); e += 2)
+        std::fprintf(f, "%.17g, %.17g,\n", table.entryDirections[e], table.entryDirections[e + 1]);
+    std::fprintf(f, "};\n\n// Every direction measured, elevation and clockwise azimuth (degrees).\n");
+    std::fprintf(f, "const int kHrirMeasuredCount = %zu;\n", table.measured.size());
+    std::fprintf(f, "const double kHrirMeasuredDirections[] = {\n");
+    for (const velar::MeasuredDirection& d : table.measured) std::fprintf(f, "%.17g, %.17g,\n", d.elevation, d.azimuth);
     std::fprintf(f, "};\n\n} // namespace velar\n");
     if (std::ferror(f) || !writer.Commit()) return Fail(std::string(outPath) + ": cannot write");
     return true;

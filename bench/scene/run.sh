@@ -4,7 +4,11 @@
 #    OpenGL: goal above 30 frames per second;
 #  - OK to the rendered result for 60 seconds of 44.1 kHz sound, mono and stereo, beside the
 #    whole run of `velar spatialize` on the same file (reading and writing it included):
-#    goal within 1.2 times the command line.
+#    goal within 1.2 times the command line;
+#  - the user scene's four views redrawn while a held button records a point every frame:
+#    goal above 30 frames per second;
+#  - a SOFA set (the KEMAR file) read and turned into the ring table, at its own rate and
+#    resampled to 48 kHz: goal under 0.5 s.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-build}")
@@ -50,5 +54,15 @@ for name, line in cli.items():
     engine = runs[f"EngineAlone/{name}"]["real_time"]
     print(f"OK to result, {name}: {ms:.0f} ms (the engine alone {engine:.0f} ms); velar spatialize {line:.0f} ms; "
           f"{ratio:.2f}x (goal 1.2x)  {'ok' if good else 'TOO SLOW'}")
+fps = runs["UserSceneRedrawWhileRecording"]["frames_per_second"]
+points = runs["UserSceneRedrawWhileRecording"]["points_at_end"]
+good = fps > 30
+ok &= good
+print(f"user scene redraw while recording: {fps:.0f} frames per second, {points:.0f} points at the end (goal above 30)  {'ok' if good else 'TOO SLOW'}")
+for name in ("kemar_44k", "kemar_to_48k"):
+    ms = runs[f"SofaSetReady/{name}"]["real_time"]
+    good = ms < 500
+    ok &= good
+    print(f"SOFA set ready, {name}: {ms:.0f} ms (goal under 500 ms)  {'ok' if good else 'TOO SLOW'}")
 sys.exit(0 if ok else 1)
 PY

@@ -7,7 +7,6 @@ using O = CommandOwner;
 using T = ToolbarId;
 
 // Features still to come; their commands stand in the menus, disabled.
-constexpr const char* k3d = "3D sound";
 constexpr const char* kProperties = "file properties";
 constexpr const char* kDatabase = "sample database";
 
@@ -97,7 +96,7 @@ std::vector<CommandInfo> BuildTable()
 
         // --- 3D and effects ------------------------------------------------------------------
         {ID_3D_USER_DEFINED, "Place the selection in space at a typed or drawn position", {{"M2", "&3D Effects", "User Defined..."}},
-         {}, T::Sound3D, false, O::Document, false, k3d},
+         {}, T::Sound3D, false, O::Document},
         {ID_3D_SYSTEM_DEFINED, "Place the selection at one of the fixed positions", {{"M2", "&3D Effects", "System Defined..."}},
          {}, T::Sound3D, false, O::Document},
         {ID_EFFECT_VOLUME, "Change the volume of the selection", {{"M2", "Effe&ctors", "Volume..."}}, {}, T::None, false, O::Document},

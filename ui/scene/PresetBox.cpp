@@ -1,19 +1,13 @@
 #include "ui/scene/PresetBox.h"
 
 #include <QComboBox>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <vector>
 
 #include "base/MessageSink.h"
+#include "ui/prefs/InputStringDialog.h"
 
 namespace velar {
-namespace {
-
-constexpr int kNameLength = 256;
-
-} // namespace
 
 CPresetBox::CPresetBox(const PresetFileFormat& format, QComboBox* combo, QWidget* dialog)
     : QObject(dialog), m_format(format), m_combo(combo), m_dialog(dialog)
@@ -48,14 +42,9 @@ bool CPresetBox::Ask(const QString& caption, const QString& text, const char* ob
 
 bool CPresetBox::Save()
 {
-    QInputDialog ask(m_dialog);
-    ask.setObjectName(QStringLiteral("InputStringDialog"));
-    ask.setWindowTitle(QString::fromLatin1(kPresetNamePrompt));
-    ask.setLabelText(QString());
-    ask.setInputMode(QInputDialog::TextInput);
-    if (auto* field = ask.findChild<QLineEdit*>()) field->setMaxLength(kNameLength);
-    if (ask.exec() != QDialog::Accepted) return false;
-    const std::string name = CPresetStore::CleanName(ask.textValue().toStdString());
+    QString typed;
+    if (!CInputStringDlg::Ask(m_dialog, QString::fromLatin1(kPresetNamePrompt), typed)) return false;
+    const std::string name = CPresetStore::CleanName(typed.toStdString());
     if (name.empty()) return false;
     if (const std::string problem = CPresetStore::NameProblem(name); !problem.empty()) {
         ShowMessage(problem);

@@ -104,8 +104,8 @@ CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::
     if (m_bRendering) return Result::Failed;
     RenderingGuard guard(m_bRendering, m_scene);
     ProgressWindows progress(m_dialog);
-    const bool rendered = source.moving ? RenderMovingSource(m_doc, source.path, title, applyToSound, false, progress)
-                                        : RenderFixedSource(m_doc, source.position, title, applyToSound, play, progress);
+    const bool rendered = source.moving ? RenderMovingSource(m_doc, source.path, title, applyToSound, false, progress, source.responses.get())
+                                        : RenderFixedSource(m_doc, source.position, title, applyToSound, play, progress, source.responses.get());
     if (progress.cancelled) return Result::Cancelled;
     return rendered ? Result::Rendered : Result::Failed;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QPointer>
+#include <memory>
 #include <string>
 
+#include "spatial/HrirSet.h"
 #include "spatial/SourceDirection.h"
 #include "spatial/SourcePath.h"
 
@@ -16,6 +18,8 @@ struct SceneSource {
     bool moving = false;
     SourcePosition position;
     SourcePath path;
+    /// The responses to render with; the built-in table when null.
+    std::shared_ptr<const CHrirSet> responses;
 };
 
 /// The renderings of a 3D dialog through the engine, each with the "Progress" window:

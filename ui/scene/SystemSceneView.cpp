@@ -7,6 +7,7 @@
 
 #include "spatial/SystemBalls.h"
 #include "spatial/SystemScene.h"
+#include "ui/scene/SceneLight.h"
 
 namespace velar {
 
@@ -89,20 +90,8 @@ void CSystemSceneView::paintGL()
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(m_scene.Camera().Projection().m.data());
     glMatrixMode(GL_MODELVIEW);
-    // The light is placed in eye space, above and behind the viewer's shoulder, so it turns
-    // with the camera and the balls' faces toward the viewer are always lit.
     glLoadIdentity();
-    const GLfloat lightPosition[] = {0.3f, 0.6f, 1.0f, 0.0f};
-    const GLfloat lightAmbient[] = {0.25f, 0.25f, 0.25f, 1.0f};
-    const GLfloat lightDiffuse[] = {0.75f, 0.75f, 0.75f, 1.0f};
-    const GLfloat lightSpecular[] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const GLfloat modelAmbient[] = {0.15f, 0.15f, 0.15f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
-    glEnable(GL_LIGHT0);
+    PlaceSceneLight();
     glEnable(GL_LIGHTING);
     glLoadMatrixd(m_scene.Camera().ModelView().m.data());
 

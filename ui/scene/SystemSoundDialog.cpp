@@ -23,51 +23,36 @@
 #include "spatial/LocalizationPresets.h"
 #include "ui/dialogs/DialogFields.h"
 #include "ui/dialogs/SelectionDialog.h"
+#include "ui/scene/HrirSetBox.h"
 #include "ui/scene/PresetBox.h"
 #include "ui/scene/SystemSceneView.h"
 
 namespace velar {
-namespace {
-
-QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%", percent)); }
-
-} // namespace
 
 QString CSystemSoundDlg::DefaultModelPath() { return QString::fromStdString(DataFolder()) + QLatin1Char('/') + QLatin1String(kListenerModelFile); }
 
 CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent, const QString& modelPath)
-    : QDialog(parent), m_doc(document), m_pView(view), m_render(document, this, nullptr)
+    : CSceneDialog(document, parent), m_pView(view)
 {
     setObjectName(QStringLiteral("SystemDefinedDialog"));
     setWindowTitle(QStringLiteral("System Defined"));
-    setWindowIcon(QIcon(QStringLiteral(":/velar-studio.svg")));
     m_model.Load((modelPath.isEmpty() ? DefaultModelPath() : modelPath).toStdString(), kSystemSceneModelMessages);
     BuildControls();
     m_render.SetScene(m_pSceneView);
     m_pPresets->Fill();
+    m_pHrir->LoadKept();
     ReadControls();
     // After the dialog is up, so the scene stands drawn (without the model) behind the message.
     if (!m_model.Messages().empty()) QTimer::singleShot(0, this, &CSystemSoundDlg::ShowModelMessages);
 }
 
-CSystemSoundDlg::~CSystemSoundDlg()
-{
-    for (CDocSound* sound : {&m_doc.Sound(), &m_doc.Preview()})
-        if (sound->GetNotifyWindow() == this) sound->SetNotifyWindow(nullptr);
-    m_render.StopPreview();
-}
+CSystemSoundDlg::~CSystemSoundDlg() = default;
 
 void CSystemSoundDlg::BuildControls()
 {
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame1004"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setMinimumSize(440, 380);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(2, 2, 2, 2);
+    QFrame* frame = MakeSceneFrame(QSize(440, 380));
     m_pSceneView = new CSystemSceneView(m_scene, m_model, frame);
-    frameLayout->addWidget(m_pSceneView);
+    frame->layout()->addWidget(m_pSceneView);
 
     auto* how = new QGroupBox(QStringLiteral("How to"), this);
     m_fixed = new QRadioButton(QStringLiteral("Fixed Source Position"), how);
@@ -117,28 +102,16 @@ void CSystemSoundDlg::BuildControls()
     buttons->addWidget(ok, 2, 0);
     buttons->addWidget(cancel, 2, 1);
 
+    m_pHrir = new CHrirSetBox(m_doc.Sound().GetRate(), this);
+
     auto* side = new QVBoxLayout;
     side->addWidget(how);
     side->addWidget(presets);
+    side->addWidget(m_pHrir);
     side->addStretch(1);
     side->addLayout(buttons);
 
-    m_status = new QLabel(QString::fromLatin1(kStatusFirst), this);
-    m_status->setObjectName(QStringLiteral("static1226"));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progress1224"));
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
-    m_bar->setTextVisible(false);
-    m_percent = new QLabel(this);
-    m_percent->setObjectName(QStringLiteral("static1225"));
-    m_percent->setMinimumWidth(40);
-    m_bar->hide();
-    m_percent->hide();
-    auto* statusLine = new QHBoxLayout;
-    statusLine->addWidget(m_status, 1);
-    statusLine->addWidget(m_bar, 1);
-    statusLine->addWidget(m_percent);
+    QHBoxLayout* statusLine = MakeStatusLine(kStatusFirst, {1226, 1224, 1225});
 
     auto* top = new QHBoxLayout;
     top->addWidget(frame, 1);
@@ -222,41 +195,29 @@ SceneSource CSystemSoundDlg::Source() const
     source.moving = m_scene.IsMoving();
     source.position = m_scene.FixedPosition();
     source.path = m_scene.Path();
+    source.responses = m_pHrir->Choice().Set();
     return source;
 }
 
 std::string CSystemSoundDlg::Title() const { return m_scene.IsMoving() ? kMovingTitle : kFixedTitle; }
-
-void CSystemSoundDlg::ShowIdle()
-{
-    m_bar->hide();
-    m_percent->hide();
-    m_bar->setValue(0);
-    m_status->setText(QString::fromLatin1(kStatusAfterPreview));
-    m_preview->setText(QStringLiteral("Preview"));
-}
 
 void CSystemSoundDlg::OnPreview()
 {
     if (m_render.IsRendering()) return;
     if (m_render.IsPreviewPlaying()) {
         m_render.StopPreview();
-        ShowIdle();
+        ShowIdle(kStatusAfterPreview);
         m_scene.SetPreviewPercent(100);
         m_pSceneView->update();
         return;
     }
-    m_status->setText(QString());
-    m_bar->setValue(0);
-    m_percent->setText(PercentText(0));
-    m_bar->show();
-    m_percent->show();
+    ShowPreviewStarted();
     m_scene.StartPreview();
     m_pSceneView->StartPreviewTimer();
     ReadControls();
     const CSceneRender::Result result = m_render.Preview(Source(), Title());
     if (result != CSceneRender::Result::Rendered || !m_render.IsPreviewPlaying()) {
-        ShowIdle();
+        ShowIdle(kStatusAfterPreview);
         m_scene.EndPreview();
         m_pSceneView->update();
         return;
@@ -266,10 +227,7 @@ void CSystemSoundDlg::OnPreview()
 
 void CSystemSoundDlg::OnPlayPosition(int bytePos, int dataBytes)
 {
-    const int percent = dataBytes > 0 ? static_cast<int>(static_cast<int64_t>(bytePos) * 100 / dataBytes) : 100;
-    m_bar->setValue(std::clamp(percent, 0, 100));
-    m_percent->setText(PercentText(percent));
-    if (percent > 99) ShowIdle();
+    const int percent = ShowPlayPercent(bytePos, dataBytes, kStatusAfterPreview);
     m_scene.SetPreviewPercent(percent);
     if (percent > 99) m_pSceneView->update();
 }
@@ -278,32 +236,7 @@ void CSystemSoundDlg::accept()
 {
     if (m_render.IsRendering()) return;
     ReadControls();
-    // A cancelled rendering changed nothing: the dialog stays, with the user's choices.
-    if (m_render.Apply(Source(), Title()) != CSceneRender::Result::Rendered) return;
-    m_bApplied = true;
-    QDialog::accept();
-}
-
-void CSystemSoundDlg::reject()
-{
-    if (m_render.IsRendering()) return;
-    QDialog::reject();
-}
-
-void CSystemSoundDlg::done(int result)
-{
-    if (m_render.IsRendering()) return;
-    m_render.StopPreview();
-    QDialog::done(result);
-}
-
-void CSystemSoundDlg::closeEvent(QCloseEvent* event)
-{
-    if (m_render.IsRendering()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    ApplyAndClose(Source(), Title());
 }
 
 } // namespace velar

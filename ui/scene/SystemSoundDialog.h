@@ -1,23 +1,17 @@
 #pragma once
-#include <QDialog>
-
-#include "audio/PlayNotify.h"
+#include "ui/scene/SceneDialog.h"
 #include "spatial/ListenerModel.h"
 #include "spatial/SystemScene.h"
-#include "ui/scene/SceneRender.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QRadioButton;
 
 namespace velar {
 
+class CHrirSetBox;
 class CPresetBox;
 class CPresetStore;
-class CSoundDoc;
 class CSoundView;
 class CSystemSceneView;
 
@@ -26,7 +20,7 @@ class CSystemSceneView;
 /// and plays it, its progress following playback; OK renders into the sound itself (a mono
 /// sound's result stays in the preview sound, for the command to open as a new sound).
 /// Start and end balls are kept as presets in "Systemsound.ini".
-class CSystemSoundDlg : public QDialog, public IPlayNotify {
+class CSystemSoundDlg : public CSceneDialog {
     Q_OBJECT
 public:
     static constexpr const char* kStatusFirst = "Position Your Sound Sources";
@@ -46,9 +40,7 @@ public:
     CSystemSceneView* SceneView() const { return m_pSceneView; }
     const CListenerModel& Model() const { return m_model; }
     CPresetBox& Presets() const { return *m_pPresets; }
-    /// Whether OK rendered (the dialog then ends with Accepted).
-    bool Applied() const { return m_bApplied; }
-    bool IsRendering() const { return m_render.IsRendering(); }
+    CHrirSetBox& Responses() const { return *m_pHrir; }
 
     /// The Preview button: starts a preview, or stops the one that plays.
     void OnPreview();
@@ -60,39 +52,27 @@ public:
     void OnPlayPosition(int bytePos, int dataBytes) override;
 
     void accept() override;
-    void reject() override;
-    void done(int result) override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
     void SetMode(CSystemScene::Mode mode);
     void ShowMode();
     void LoadPreset(const CPresetStore& store, const std::string& name);
-    void ShowIdle();
     void ShowModelMessages();
     void OpenSelection();
     SceneSource Source() const;
     std::string Title() const;
 
-    CSoundDoc& m_doc;
     CSoundView* m_pView;
     CSystemScene m_scene;
     CListenerModel m_model;
     CSystemSceneView* m_pSceneView = nullptr;
-    CSceneRender m_render;
     CPresetBox* m_pPresets = nullptr;
+    CHrirSetBox* m_pHrir = nullptr;
     QRadioButton* m_fixed = nullptr;
     QRadioButton* m_moving = nullptr;
     QLineEdit* m_decay = nullptr;
     QComboBox* m_presetCombo = nullptr;
-    QPushButton* m_preview = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QLabel* m_percent = nullptr;
-    bool m_bApplied = false;
 };
 
 } // namespace velar
