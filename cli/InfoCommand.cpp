@@ -7,6 +7,7 @@
 #include "base/TextFormat.h"
 #include "cli/Command.h"
 #include "cli/SoundFiles.h"
+#include "document/SoundFileFacts.h"
 #include "wave/SoundFileInfo.h"
 
 namespace velar::cli {
@@ -127,7 +128,7 @@ void PrintInfo(const InfoOptions& o)
 const bool registered = RegisterCommand([](CLI::App& app) {
     static InfoOptions o;
     auto* cmd = app.add_subcommand("info", "Show the format, length, markers and kept chunks of sound files, reading only their headers");
-    cmd->add_option("files", o.files, "Sound files (.wav, .au, .snd, .aiff, .aif, .aifc, or - for standard input)")->required();
+    cmd->add_option("files", o.files, Format("Sound files (%s, or - for standard input)", SoundFileExtensionsText(", ").c_str()))->required();
     cmd->add_flag("-r", o.rate, "Only the frames per second, one line per file");
     cmd->add_flag("-c", o.channels, "Only the channels");
     cmd->add_flag("-b", o.bits, "Only the bits per sample, as the file stores them");

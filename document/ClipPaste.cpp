@@ -22,18 +22,21 @@ bool ConfirmClipboardFormat(ClipWave& store, const CWaveBuffer& sound, IPasteQue
     return true;
 }
 
-bool PrepareClipboardPaste(ClipWave& store, const CWaveBuffer& sound, IPasteQuestions& ask, std::string* refusal)
+bool PrepareClipboardPaste(ClipWave& store, const CWaveBuffer& sound, IPasteQuestions& ask, std::string* message)
 {
-    if (!ReadClipboard(store, true, refusal)) return false;
-    if (store.MatchesSound(sound)) return true;
-    if (!ConfirmClipboardFormat(store, sound, ask)) return false;
-    if (store.GetChannels() != sound.GetChannels()) {
-        int mode = 2;
-        if (!ask.ChooseChannelMode(store.GetChannels(), mode)) return false;
-        store.ConvertChannels(sound.GetChannels(), mode);
+    if (!ReadClipboard(store, true, message)) return false;
+    if (!store.MatchesSound(sound)) {
+        if (!ConfirmClipboardFormat(store, sound, ask)) return false;
+        if (store.GetChannels() != sound.GetChannels()) {
+            int mode = 2;
+            if (!ask.ChooseChannelMode(store.GetChannels(), mode)) return false;
+            store.ConvertChannels(sound.GetChannels(), mode);
+        }
+        // A conversion refused for want of memory has told the user already.
+        if (!store.FitsSound(sound)) return false;
     }
-    // A conversion refused for want of memory has told the user already.
-    return store.FitsSound(sound);
+    if (message) *message = store.ConversionNotice();
+    return true;
 }
 
 int InsertClipboard(CWaveBuffer& sound, const ClipWave& store, int frame, int maxFrames)

@@ -31,9 +31,11 @@ bool ConfirmClipboardFormat(ClipWave& store, const CWaveBuffer& sound, IPasteQue
 
 /// What every paste does first: reads the clipboard's wave with its samples, asks about a
 /// format that differs, and brings the store to the sound's rate, bits and channels. False
-/// when there is nothing to paste (refusal then says why an image on the clipboard was refused,
-/// empty when there was none), when the user cancels, or when a conversion was refused.
-bool PrepareClipboardPaste(ClipWave& store, const CWaveBuffer& sound, IPasteQuestions& ask, std::string* refusal = nullptr);
+/// when there is nothing to paste, when the user cancels, or when a conversion was refused.
+/// message receives the status bar's line: why an image on the clipboard was refused, or on
+/// success what converting a wave stored otherwise changed (ClipWave::ConversionNotice);
+/// empty when there is nothing to say.
+bool PrepareClipboardPaste(ClipWave& store, const CWaveBuffer& sound, IPasteQuestions& ask, std::string* message = nullptr);
 
 // The paste family. Positions are frames of the sound, held to it; the store must fit the
 // sound (FitsSound), else nothing is pasted. Each works through the sound's range operations,

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/TextFormat.h"
+
 namespace velar {
 
 ClipWave& ClipWave::Instance()
@@ -11,33 +13,56 @@ ClipWave& ClipWave::Instance()
     return store;
 }
 
+namespace {
+
+// The byte rate, up to 4 bytes a frame, must stay a positive 32-bit number.
+bool RateFits(uint32_t rate) { return rate != 0 && rate <= 0x7FFFFFFF / 4; }
+
+} // namespace
+
 bool ClipWave::Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* samples)
 {
     const int channels = format.channels;
     const int bits = format.bitsPerSample;
-    if (format.formatTag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
-        format.blockAlign != bits / 8 * channels || format.samplesPerSec == 0 || format.samplesPerSec > 0x7FFFFFFF / 4)
+    if (format.formatTag != kWaveFormatPcm || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
+        format.blockAlign != bits / 8 * channels)
         return false;
-    const uint32_t frames = dataSize / format.blockAlign;
-    if (frames == 0 || static_cast<uint64_t>(frames) * format.blockAlign > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    const SampleEncoding encoding{bits == 8 ? SampleCoding::Unsigned : SampleCoding::Signed, bits / 8, false};
+    return Adopt(format, encoding, channels, format.blockAlign, dataSize, samples);
+}
+
+bool ClipWave::Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples)
+{
+    const WaveFormat& r = format.record;
+    if (!format.decodable || r.channels == 0 || r.blockAlign != r.channels * format.encoding.bytes) return false;
+    return Adopt(format.StoredFormat(), format.encoding, r.channels, r.blockAlign, dataSize, samples);
+}
+
+bool ClipWave::Adopt(const WaveFormat& stored, const SampleEncoding& encoding, int inChannels, int inAlign, uint32_t dataSize,
+                     const uint8_t* samples)
+{
+    if (!RateFits(stored.samplesPerSec)) return false;
+    const uint32_t frames = dataSize / static_cast<uint32_t>(inAlign);
+    if (frames == 0 || static_cast<uint64_t>(frames) * stored.blockAlign > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return false;
 
     if (samples) {
-        if (!m_wave.Create(channels, bits, static_cast<int>(format.samplesPerSec), static_cast<int>(frames))) {
+        if (!m_wave.Create(stored.channels, stored.bitsPerSample, static_cast<int>(stored.samplesPerSec), static_cast<int>(frames))) {
             Reset();
             return false;
         }
-        std::memcpy(m_wave.GetData(), samples, static_cast<size_t>(m_wave.GetDataSize()));
+        DecodeSamples(samples, frames, encoding, inChannels, stored.channels, m_wave.GetData());
     } else {
         m_wave.Clear();
     }
-    m_nSamplesPerSec = format.samplesPerSec;
-    m_nBitsPerSample = bits;
-    m_nBytesPerSample = bits / 8;
-    m_nChannels = channels;
-    m_nBlockAlign = format.blockAlign;
+    m_nSamplesPerSec = stored.samplesPerSec;
+    m_nBitsPerSample = stored.bitsPerSample;
+    m_nBytesPerSample = stored.bitsPerSample / 8;
+    m_nChannels = stored.channels;
+    m_nBlockAlign = stored.blockAlign;
     m_nAvgBytesPerSec = m_nSamplesPerSec * static_cast<uint32_t>(m_nBlockAlign);
-    m_nDataSize = frames * format.blockAlign;
+    m_nDataSize = frames * stored.blockAlign;
+    m_origin = {"WAV", encoding, inChannels};
     return true;
 }
 
@@ -47,6 +72,14 @@ void ClipWave::Reset()
     m_nSamplesPerSec = 0;
     m_nBytesPerSample = m_nBitsPerSample = m_nChannels = m_nBlockAlign = 0;
     m_nAvgBytesPerSec = m_nDataSize = 0;
+    m_origin = {};
+}
+
+std::string ClipWave::ConversionNotice() const
+{
+    if (!m_origin.Converted()) return {};
+    return Format("The clipboard's sound is %s: it pastes as %d-bit%s.", m_origin.Description().c_str(), m_nBitsPerSample,
+                  m_origin.channels > 2 ? ", its first two channels" : "");
 }
 
 bool ClipWave::FitsSound(const CWaveBuffer& sound) const

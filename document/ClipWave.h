@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
+#include "wave/SampleCoding.h"
+#include "wave/SoundOrigin.h"
+#include "wave/WavFormatChunk.h"
 #include "wave/WaveBuffer.h"
 #include "wave/WaveFormat.h"
 
@@ -11,10 +15,10 @@ namespace velar {
 /// is done elsewhere; this holds the format, the size and (when they were read) the samples,
 /// and converts them to a target sound's format before a paste.
 ///
-/// Only waves the program can paste are taken: PCM, 1 or 2 channels, 8 or 16 bits, a block
-/// align that matches, at least one whole frame. A read of the format alone (the Clipboard
-/// Contents dialog) lets the previous samples go; the store then knows a format but is not
-/// valid, so nothing is pasted from it.
+/// It holds what a sound holds: PCM, 1 or 2 channels, 8 or 16 bits. A wave stored otherwise is
+/// converted on the way in as the WAV reader converts a file; its origin says what it was. A
+/// read of the format alone (the Clipboard Contents dialog) lets the previous samples go; the
+/// store then knows a format but is not valid, so nothing is pasted from it.
 class ClipWave {
 public:
     ClipWave() = default;
@@ -29,6 +33,10 @@ public:
     /// block align. Nothing changes (false) when dataSize holds no whole frame, the format is
     /// one the program cannot paste, or the memory is refused.
     bool Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* samples);
+    /// The same for a wave in any encoding the WAV reader decodes, dataSize bytes as stored:
+    /// its samples become 8 or 16 bits and its first two channels. Also nothing changes (false)
+    /// when the block align is not channels × container bytes.
+    bool Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples);
     /// Forgets everything.
     void Reset();
 
@@ -49,6 +57,13 @@ public:
     const uint8_t* GetData() const { return IsValid() ? m_wave.GetData() : nullptr; }
     /// The samples as a sound of the store's format (empty when only the format was read).
     const CWaveBuffer& GetWave() const { return m_wave; }
+    /// What the wave was before it was taken: a "WAV" container and its stored encoding and
+    /// channels (Converted() when the store holds less than it did).
+    const SoundOrigin& GetOrigin() const { return m_origin; }
+    /// The status bar's line before a paste from a converted wave ("The clipboard's sound is
+    /// 24-bit PCM WAV, 6 channels: it pastes as 16-bit, its first two channels."); empty when
+    /// the store holds what the clipboard did.
+    std::string ConversionNotice() const;
     /// Whether the samples can go into the sound as they are: same channels and bits.
     bool FitsSound(const CWaveBuffer& sound) const;
     /// Whether rate, channels and bits all equal the sound's.
@@ -64,6 +79,8 @@ public:
     bool ConvertChannels(int channels, int mode);
 
 private:
+    bool Adopt(const WaveFormat& stored, const SampleEncoding& encoding, int inChannels, int inAlign, uint32_t dataSize,
+               const uint8_t* samples);
     void TakeFormatOfWave();
 
     uint32_t m_nSamplesPerSec = 0;
@@ -74,6 +91,7 @@ private:
     int m_nBlockAlign = 0;
     uint32_t m_nDataSize = 0;
     CWaveBuffer m_wave; ///< the samples when they were read; the conversions are the sound's own
+    SoundOrigin m_origin;
 };
 
 } // namespace velar

@@ -79,9 +79,12 @@ bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageL
     RiffChunk fmt, data;
     riff.Seek(12);
     if (riff.Descend(fmt, &form, FourCC("fmt ")) != 0 || fmt.size < kWaveFormatBytes) return false;
-    uint8_t record[kWaveFormatBytes];
-    if (fmt.dataOffset + kWaveFormatBytes > riff.FileSize() || !riff.Read(record, sizeof record)) return false;
-    const WaveFormat f = DecodeWaveFormat(record);
+    // Up to the extensible record's 40 bytes, which name the sub-format.
+    uint8_t record[40];
+    const size_t recordBytes = std::min<size_t>(fmt.size, sizeof record);
+    if (fmt.dataOffset + static_cast<int64_t>(recordBytes) > riff.FileSize() || !riff.Read(record, recordBytes)) return false;
+    WavSampleFormat parsed;
+    ParseWavFormat(record, recordBytes, parsed);
     riff.Seek(fmt.Next());
     if (riff.Descend(data, &form, FourCC("data")) != 0) return false;
 
@@ -89,22 +92,28 @@ bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageL
         refusal = kCutShort;
         return false;
     }
-    if (f.formatTag != 1 || (f.channels != 1 && f.channels != 2) || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) {
+    const WaveFormat& f = parsed.record;
+    if (f.channels == 0 || f.bitsPerSample == 0) {
         refusal = Format("The clipboard's sound cannot be pasted: Unsupported WAV format: %s, %u channels, %u bits per sample.",
-                         FormatTagName(f.formatTag).c_str(), f.channels, f.bitsPerSample);
+                         WavCodecName(parsed.codec).c_str(), f.channels, f.bitsPerSample);
         return false;
     }
-    if (f.blockAlign != f.channels * f.bitsPerSample / 8) {
+    if (!parsed.decodable && !parsed.refusal.empty()) {
+        refusal = "The clipboard's sound cannot be pasted: " + parsed.refusal;
+        return false;
+    }
+    // Stricter than a file's reader: samples padded into wider containers are not guessed at.
+    if (!parsed.decodable || f.blockAlign != f.channels * ((f.bitsPerSample + 7) / 8)) {
         refusal = Format("The clipboard's sound cannot be pasted: %u bytes per frame do not hold %u channels of %u bits.", f.blockAlign,
                          f.channels, f.bitsPerSample);
         return false;
     }
-    // The byte rate, up to 4 bytes a frame, must stay a positive 32-bit number.
+    // The byte rate of the stored sound, up to 4 bytes a frame, must stay a positive 32-bit number.
     if (f.samplesPerSec == 0 || f.samplesPerSec > 0x7FFFFFFF / 4 || data.size < f.blockAlign) {
         refusal = data.size < f.blockAlign ? kNoFrames : kNotWave;
         return false;
     }
-    layout.format = f;
+    layout.format = parsed;
     layout.dataOffset = static_cast<size_t>(data.dataOffset);
     layout.dataSize = data.size / f.blockAlign * f.blockAlign;
     refusal.clear();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "wave/WaveFormat.h"
+#include "wave/WavFormatChunk.h"
 
 namespace velar {
 
@@ -18,17 +18,19 @@ class CWaveBuffer;
 /// when the range is empty; false when the memory is refused.
 bool MakeClipboardImage(const CWaveBuffer& sound, int64_t startByte, int64_t endByte, std::vector<uint8_t>& image);
 
-/// Where an image's samples are, as its chunks say.
+/// Where an image's samples are and how they are stored, as its chunks say.
 struct ClipboardImageLayout {
-    WaveFormat format;      ///< the "fmt " record as stored
+    WavSampleFormat format; ///< the "fmt " chunk read as the WAV reader reads it
     size_t dataOffset = 0;  ///< first sample byte in the image
-    uint32_t dataSize = 0;  ///< bytes of whole frames (a trailing partial frame is dropped)
+    uint32_t dataSize = 0;  ///< bytes of whole frames as stored (a trailing partial frame is dropped)
 };
 
 /// Finds the "fmt " and "data" chunks of an image by walking its chunks (other programs put
-/// others between them), and checks that the samples can be pasted: PCM, 1 or 2 channels of
-/// 8 or 16 bits, a block align that matches, and at least one whole frame, all inside the
-/// image. False with the reason in refusal (a text for the status bar) otherwise.
+/// others between them), and checks that the samples can be pasted: an encoding the WAV
+/// reader decodes (8 to 32-bit PCM, float, μ-law, A-law, plain or extensible, converted to 8 or
+/// 16 bits and at most the first two channels), a block align of channels × whole bytes per
+/// sample, and at least one whole frame, all inside the image. False with the reason in
+/// refusal (a text for the status bar) otherwise.
 bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageLayout& layout, std::string& refusal);
 
 } // namespace velar

@@ -13,6 +13,7 @@
 #include "document/DocumentHost.h"
 #include "document/DocumentView.h"
 #include "document/EditScope.h"
+#include "document/SaveFormat.h"
 #include "wave/FloatStore.h"
 #include "wave/SoundFile.h"
 
@@ -123,34 +124,13 @@ bool CSoundDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-bool CSoundDoc::OnSaveDocument(const std::string& path)
-{
-    if (SoundFileTypeOf(path) == SoundFileType::Unknown) {
-        // A failed save leaves the modified mark; saying so keeps the user from trusting a
-        // file that was never written.
-        ShowMessage(Format("Cannot save %s: the name must end in .wav, .au, .snd, .aiff or .aif.", path.c_str()));
-        return false;
-    }
-    m_sound->SetError("");
-    const bool ok = WriteSoundFile(path, *m_sound, m_switches.saveMarkers != 0);
-    if (!ok) {
-        const std::string& reason = m_sound->GetError();
-        ShowMessage(Format("Cannot save %s.%s%s", path.c_str(), reason.empty() ? "" : "\n", reason.c_str()));
-    }
-    return ok;
-}
+bool CSoundDoc::OnSaveDocument(const std::string& path) { return SaveSoundFile(*m_sound, path, m_switches.saveMarkers != 0); }
 
-bool CSoundDoc::SaveAs(std::string path, int channels, int bitsPerSample, bool saveMarkers)
+bool CSoundDoc::SaveAs(std::string path, const SaveChoice& choice, bool saveMarkers)
 {
     m_switches.saveMarkers = saveMarkers ? 1 : 0;
     if (DocumentExtension(path).empty()) path += ".WAV";
-    if (channels != m_sound->GetChannels()) m_sound->ConvertChannels(channels, 2);
-    if (bitsPerSample != m_sound->GetBitsPerSample()) m_sound->ConvertBits(bitsPerSample);
-    const std::string soundPath = m_sound->GetPathName();
-    const bool ok = OnSaveDocument(path);
-    // The sound keeps naming the document's file, not the copy.
-    m_sound->SetPathName(soundPath);
-    return ok;
+    return SaveConvertedCopy(*m_sound, path, choice, saveMarkers);
 }
 
 void CSoundDoc::OnCloseDocument()

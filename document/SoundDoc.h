@@ -6,6 +6,7 @@
 
 #include "audio/WaveDeck.h"
 #include "document/DocumentSwitches.h"
+#include "document/SaveFormat.h"
 #include "document/UndoManager.h"
 #include "spatial/RenderedResult.h"
 #include "spatial/SpatialDocument.h"
@@ -98,9 +99,10 @@ public:
     /// Writes the sound with the writer its extension names; a failure is shown.
     bool OnSaveDocument(const std::string& path);
     /// Save As after the name was chosen: ".WAV" appended when the name has no extension,
-    /// the sound converted to the channels and bits chosen (no undo step), then saved under
-    /// that name. The document's title and path stay. Returns the save's result.
-    bool SaveAs(std::string path, int channels, int bitsPerSample, bool saveMarkers);
+    /// then a copy of the sound in the format chosen written under that name. The sound, the
+    /// document's title and path, its modified mark and its undo steps stay as they were.
+    /// Returns the save's result (a failure was shown).
+    bool SaveAs(std::string path, const SaveChoice& choice, bool saveMarkers);
     /// Stops playback (or else recording) and turns the routing of device events off.
     void OnCloseDocument();
 

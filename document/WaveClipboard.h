@@ -40,7 +40,7 @@ bool CopyBytesToClipboard(const CWaveBuffer& sound, int64_t startByte, int64_t e
 bool CopyRangeToClipboard(const CWaveBuffer& sound, int startFrame, int endFrame);
 
 /// Reads the clipboard's wave into the store: its format and size, and its samples when
-/// withData is set. False when the clipboard offers no wave (refusal empty) or its image was
+/// withData is set, converted as the WAV reader converts a file (ClipWave::Take). False when the clipboard offers no wave (refusal empty) or its image was
 /// refused (refusal says why, for the status bar); the store is then as it was.
 bool ReadClipboard(ClipWave& store, bool withData, std::string* refusal = nullptr);
 

@@ -1,7 +1,9 @@
 #include "wave/MixKernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cmath>
 #include <type_traits>
 
 #include "wave/WaveFormat.h"
@@ -49,9 +51,80 @@ inline void MixRun(T* out, const T* source, int64_t from, int64_t to, const MixR
 }
 
 #if defined(__x86_64__)
-// Constant levels on 16-bit samples, eight at a time: the mix of every copy and paste at
-// level, which would otherwise spend most of its time converting between integers and doubles.
-// The same operations in the same order as MixRun, so the results are identical.
+#define VELAR_AVX512 __attribute__((target("avx512f,avx512dq")))
+
+// Eight samples as doubles, and back. Converted to 64-bit integers, every sum of two samples
+// at gains up to kNarrowingGain truncates exactly, and the saturating narrowing to the sample
+// width then holds it to the range: the same results as MixRun's hold, without its two
+// instructions per vector.
+constexpr double kNarrowingGain = 0x1p40;
+// Every lane, through the masked forms: GCC 12 warns of the unmasked ones' undefined fill.
+constexpr __mmask8 kAll = 0xFF;
+
+VELAR_AVX512 inline __m512d LoadEight(const int16_t* p)
+{
+    return _mm512_cvtepi64_pd(_mm512_maskz_cvtepi16_epi64(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+VELAR_AVX512 inline __m512d LoadEight(const uint8_t* p)
+{
+    const __m512i bytes = _mm512_maskz_cvtepu8_epi64(kAll, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return _mm512_cvtepi64_pd(_mm512_sub_epi64(bytes, _mm512_set1_epi64(128)));
+}
+VELAR_AVX512 inline void StoreEight(int16_t* p, __m512d v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_maskz_cvtsepi64_epi16(kAll, _mm512_cvttpd_epi64(v)));
+}
+VELAR_AVX512 inline void StoreEight(uint8_t* p, __m512d v)
+{
+    const __m128i values = _mm512_maskz_cvtsepi64_epi8(kAll, _mm512_cvttpd_epi64(v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_xor_si128(values, _mm_set1_epi8(static_cast<char>(0x80))));
+}
+
+// The gains of samples i … i + 7, as MixRamp::At computes them.
+struct RampEight {
+    __m512d start, step, span;
+    bool constant;
+    VELAR_AVX512 explicit RampEight(const MixRamp& r)
+        : start(_mm512_set1_pd(r.start)), step(_mm512_set1_pd(r.end - r.start)), span(_mm512_set1_pd(r.span)), constant(r.IsConstant())
+    {
+    }
+    VELAR_AVX512 __m512d At(int64_t i) const
+    {
+        if (constant) return start;
+        const __m512d index = _mm512_cvtepi64_pd(_mm512_add_epi64(_mm512_set1_epi64(i), _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+        return _mm512_add_pd(start, _mm512_div_pd(_mm512_mul_pd(index, step), span));
+    }
+};
+
+// The largest gain a level takes over indices from … to − 1 (a ramp is linear between them).
+double LargestGain(const MixRamp& r, int64_t from, int64_t to)
+{
+    return std::max(std::abs(r.At(from)), std::abs(r.At(to)));
+}
+
+// MixRun eight samples at a time, backward: forward, the loads of the source meet stores to
+// the sound's samples at the same offsets in their 4 KB pages (for most placements of the
+// two), and the processor holds each such load until the store is done. Returns the end of
+// what it did: from and all below it are left to MixRun.
+template <typename T, bool kSource, bool kSound, bool kRamps>
+VELAR_AVX512 int64_t MixRunAvx512(T* out, const T* source, int64_t from, int64_t to, const MixRamp& sourceLevel, const MixRamp& soundLevel)
+{
+    const int64_t end = from + (to - from) / 8 * 8;
+    const RampEight sg(sourceLevel), dg(soundLevel);
+    for (int64_t i = end - 8; i >= from; i -= 8) {
+        __m512d a, b;
+        if constexpr (kSource) a = _mm512_mul_pd(LoadEight(source + i), kRamps ? sg.At(i) : sg.start);
+        if constexpr (kSound) b = _mm512_mul_pd(LoadEight(out + i), kRamps ? dg.At(i) : dg.start);
+        if constexpr (kSource && kSound)
+            StoreEight(out + i, _mm512_add_pd(a, b));
+        else
+            StoreEight(out + i, kSource ? a : b);
+    }
+    return end;
+}
+
+// Constant levels on 16-bit samples for processors without AVX-512, eight at a time, with
+// MixRun's operations in its order.
 template <bool kSource, bool kSound>
 __attribute__((target("avx2"))) inline __m128i MixFourAvx2(__m128i x, __m128i y, __m256d vs, __m256d vd)
 {
@@ -63,9 +136,7 @@ __attribute__((target("avx2"))) inline __m128i MixFourAvx2(__m128i x, __m128i y,
     return _mm256_cvttpd_epi32(held);
 }
 
-// The loop runs backward: forward, the loads of the source meet stores to the sound's samples
-// at the same offsets in their 4 KB pages (for most placements of the two), and the processor
-// holds each such load until the store is done, which costs as much as the arithmetic.
+// Backward for the same reason as MixRunAvx512.
 template <bool kSource, bool kSound>
 __attribute__((target("avx2"))) int64_t MixRunAvx2(int16_t* out, const int16_t* source, int64_t from, int64_t to, double sg, double dg)
 {
@@ -82,21 +153,34 @@ __attribute__((target("avx2"))) int64_t MixRunAvx2(int16_t* out, const int16_t* 
     return end;
 }
 
-bool HaveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
-template <typename T, bool kSource, bool kSound>
-inline void ConstantRun(T* out, const T* source, int64_t from, int64_t to, const MixRamp& sl, const MixRamp& dl)
+MixPath DetectedPath()
 {
 #if defined(__x86_64__)
-    if constexpr (std::is_same_v<T, int16_t>)
-        if (HaveAvx2()) from = MixRunAvx2<kSource, kSound>(out, source, from, to, sl.start, dl.start);
+    __builtin_cpu_init(); // g_path is set before main, perhaps before the library's own setup
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) return MixPath::Avx512;
+    if (__builtin_cpu_supports("avx2")) return MixPath::Avx2;
 #endif
-    MixRun<T, kSource, kSound, false>(out, source, from, to, sl, dl);
+    return MixPath::Scalar;
+}
+
+std::atomic<MixPath> g_path{DetectedPath()};
+
+// One run, vectorised where the processor allows, the rest (and every sample elsewhere) by MixRun.
+template <typename T, bool kSource, bool kSound, bool kRamps>
+inline void Run(T* out, const T* source, int64_t from, int64_t to, const MixRamp& sl, const MixRamp& dl)
+{
+    if (to <= from) return;
+#if defined(__x86_64__)
+    const MixPath path = g_path.load(std::memory_order_relaxed);
+    if (path == MixPath::Avx512 && LargestGain(sl, from, to) <= kNarrowingGain && LargestGain(dl, from, to) <= kNarrowingGain) {
+        from = MixRunAvx512<T, kSource, kSound, kRamps>(out, source, from, to, sl, dl);
+    } else if constexpr (std::is_same_v<T, int16_t> && !kRamps) {
+        if (path >= MixPath::Avx2) from = MixRunAvx2<kSource, kSound>(out, source, from, to, sl.start, dl.start);
+    }
+#endif
+    MixRun<T, kSource, kSound, kRamps>(out, source, from, to, sl, dl);
 }
 
 template <typename T>
@@ -109,13 +193,13 @@ inline void Mix(uint8_t* out, const uint8_t* source, const MixSpans& spans, int6
     const int64_t b0 = std::max(from, spans.both), b1 = std::min(to, spans.soundOnlyEnd);
     const int64_t c0 = b0, c1 = std::min(to, spans.sourceOnlyEnd);
     if (sl.IsConstant() && dl.IsConstant()) {
-        ConstantRun<T, true, true>(o, s, a0, a1, sl, dl);
-        ConstantRun<T, false, true>(o, s, b0, b1, sl, dl);
-        ConstantRun<T, true, false>(o, s, c0, c1, sl, dl);
+        Run<T, true, true, false>(o, s, a0, a1, sl, dl);
+        Run<T, false, true, false>(o, s, b0, b1, sl, dl);
+        Run<T, true, false, false>(o, s, c0, c1, sl, dl);
     } else {
-        MixRun<T, true, true, true>(o, s, a0, a1, sl, dl);
-        MixRun<T, false, true, true>(o, s, b0, b1, sl, dl);
-        MixRun<T, true, false, true>(o, s, c0, c1, sl, dl);
+        Run<T, true, true, true>(o, s, a0, a1, sl, dl);
+        Run<T, false, true, true>(o, s, b0, b1, sl, dl);
+        Run<T, true, false, true>(o, s, c0, c1, sl, dl);
     }
 }
 
@@ -132,5 +216,9 @@ void MixSamples8(uint8_t* out, const uint8_t* source, const MixSpans& spans, int
 {
     Mix<uint8_t>(out, source, spans, from, to, sourceLevel, soundLevel);
 }
+
+MixPath BestMixPath() { return DetectedPath(); }
+
+void LimitMixPath(MixPath highest) { g_path.store(std::min(highest, DetectedPath()), std::memory_order_relaxed); }
 
 } // namespace velar

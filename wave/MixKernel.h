@@ -19,4 +19,10 @@ void MixSamples16(uint8_t* out, const uint8_t* source, const MixSpans& spans, in
 void MixSamples8(uint8_t* out, const uint8_t* source, const MixSpans& spans, int64_t from, int64_t to, const MixRamp& sourceLevel,
                  const MixRamp& soundLevel);
 
+/// The instruction sets the loops may use: by default the best the processor has. Every path
+/// gives the same results; lowering the limit lets a machine that has them all check the others.
+enum class MixPath { Scalar, Avx2, Avx512 };
+MixPath BestMixPath();
+void LimitMixPath(MixPath highest);
+
 } // namespace velar

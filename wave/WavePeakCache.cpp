@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <type_traits>
 
 #include "wave/WaveBuffer.h"
 
@@ -13,9 +14,10 @@ constexpr int kLanes = 32;
 
 // Minimum and maximum per channel over n interleaved values. Lane k of the accumulators
 // only ever sees channel k % channels (kLanes is even), and the fixed lane loop vectorises
-// into packed min/max: the summary is rebuilt after every edit and on every load.
-template <typename T>
-[[gnu::always_inline]] inline void ScanValues(const T* v, int n, int channels, int* lo, int* hi)
+// into packed min/max: the summary is rebuilt after every edit and on every load. The
+// channel count is a constant so that the lanes fold without a division each.
+template <typename T, int channels>
+[[gnu::always_inline]] inline void ScanValues(const T* v, int n, int* lo, int* hi)
 {
     T l[kLanes], h[kLanes];
     for (int k = 0; k < kLanes; ++k) {
@@ -32,23 +34,31 @@ template <typename T>
         lo[c] = std::numeric_limits<int>::max();
         hi[c] = std::numeric_limits<int>::min();
     }
-    if (i > 0)
-        for (int k = 0; k < kLanes; ++k) {
-            lo[k % channels] = std::min<int>(lo[k % channels], l[k]);
-            hi[k % channels] = std::max<int>(hi[k % channels], h[k]);
+    if (i > 0) {
+        // Halves folded onto halves: lanes w apart hold the same channel while w is even.
+        for (int w = kLanes / 2; w >= channels; w /= 2)
+            for (int k = 0; k < w; ++k) {
+                l[k] = l[k + w] < l[k] ? l[k + w] : l[k];
+                h[k] = h[k + w] > h[k] ? h[k + w] : h[k];
+            }
+        for (int c = 0; c < channels; ++c) {
+            lo[c] = l[c];
+            hi[c] = h[c];
         }
+    }
     for (; i < n; ++i) {
         lo[i % channels] = std::min<int>(lo[i % channels], v[i]);
         hi[i % channels] = std::max<int>(hi[i % channels], v[i]);
     }
 }
 
-// Built for AVX2 as well (picked at run time): every edit sums up the blocks it changed.
-__attribute__((target_clones("avx2", "default"))) void ScanBlock(const uint8_t* p, int frames, int bytes, int channels, int* lo, int* hi)
+[[gnu::always_inline]] inline void ScanBlock(const uint8_t* p, int frames, int bytes, int channels, int* lo, int* hi)
 {
     const int n = frames * channels;
+    const auto scan = [&](const auto* v) { channels == 1 ? ScanValues<std::remove_cvref_t<decltype(*v)>, 1>(v, n, lo, hi)
+                                                         : ScanValues<std::remove_cvref_t<decltype(*v)>, 2>(v, n, lo, hi); };
     if (bytes == 1) {
-        ScanValues(p, n, channels, lo, hi);
+        scan(p);
         for (int c = 0; c < channels; ++c) {
             lo[c] -= 128;
             hi[c] -= 128;
@@ -56,11 +66,29 @@ __attribute__((target_clones("avx2", "default"))) void ScanBlock(const uint8_t* 
         return;
     }
     if constexpr (std::endian::native == std::endian::little) {
-        ScanValues(reinterpret_cast<const int16_t*>(p), n, channels, lo, hi);
+        scan(reinterpret_cast<const int16_t*>(p));
     } else {
         int16_t v[CWavePeakCache::kBlockFrames * 2];
         for (int i = 0; i < n; ++i) v[i] = static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
-        ScanValues(v, n, channels, lo, hi);
+        scan(static_cast<const int16_t*>(v));
+    }
+}
+
+// The entries of blocks first … end − 1, each of which holds frames of the sound. Built for
+// AVX2 as well (picked at run time, once per call rather than per block): every edit sums up
+// the blocks it changed.
+__attribute__((target_clones("avx2", "default"))) void ScanBlocks(const uint8_t* data, int first, int end, int frames, int bytes, int channels,
+                                                                  int16_t* const* mins, int16_t* const* maxes)
+{
+    constexpr int kBlock = CWavePeakCache::kBlockFrames;
+    for (int b = first; b < end; ++b) {
+        const int start = b * kBlock;
+        int lo[2], hi[2];
+        ScanBlock(data + static_cast<int64_t>(start) * bytes * channels, std::min(kBlock, frames - start), bytes, channels, lo, hi);
+        for (int c = 0; c < channels; ++c) {
+            mins[c][b] = static_cast<int16_t>(lo[c]);
+            maxes[c][b] = static_cast<int16_t>(hi[c]);
+        }
     }
 }
 
@@ -103,18 +131,21 @@ void CWavePeakCache::UpdateBlocks(int firstBlock, int endBlock)
         }
     }
     endBlock = std::min(endBlock, blocks);
-    for (int b = std::max(firstBlock, 0); b < endBlock; ++b) {
-        const int start = b * kBlockFrames;
-        const int count = std::min(kBlockFrames, frames - start);
-        int lo[2] = {0xFFFF, 0xFFFF}, hi[2] = {0, 0}; // an entry that covers no frame
-        if (count > 0 && readable) {
-            ScanBlock(data + static_cast<int64_t>(start) * stride, count, bytes, channels, lo, hi);
-        } else if (count > 0) {
-            lo[0] = lo[1] = hi[0] = hi[1] = 0;
-        }
+    firstBlock = std::max(firstBlock, 0);
+    const int withFrames = std::min(endBlock, (frames + kBlockFrames - 1) / kBlockFrames);
+    int b = firstBlock;
+    if (readable && b < withFrames) {
+        int16_t* mins[2] = {m_min[0].data(), m_min[1].data()};
+        int16_t* maxes[2] = {m_max[0].data(), m_max[1].data()};
+        ScanBlocks(data, b, withFrames, frames, bytes, channels, mins, maxes);
+        b = withFrames;
+    }
+    for (; b < endBlock; ++b) {
+        // Samples the summary cannot read count as silence; an entry that covers no frame is empty.
+        const bool covers = b < withFrames;
         for (int c = 0; c < channels; ++c) {
-            m_min[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(lo[c]));
-            m_max[c][static_cast<size_t>(b)] = static_cast<int16_t>(static_cast<uint16_t>(hi[c]));
+            m_min[c][static_cast<size_t>(b)] = covers ? 0 : -1;
+            m_max[c][static_cast<size_t>(b)] = 0;
         }
     }
 }

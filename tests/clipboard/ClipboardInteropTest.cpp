@@ -1,6 +1,7 @@
 // The system clipboard shared with another program on a real X server: what the editor copies,
 // xclip reads as audio/x-wav or audio/wav and sox reads sample for sample; a WAV that sox made
-// and xclip offers pastes into a sound exactly. Sizes beyond one X request go in increments.
+// and xclip offers pastes into a sound exactly, a 24-bit one as sox decodes it into 16 bits.
+// Sizes beyond one X request go in increments.
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,12 +19,12 @@ struct Format {
 
 std::string Name(const Format& f) { return std::to_string(f.channels) + "ch " + std::to_string(f.bits) + "-bit " + std::to_string(f.frames); }
 
-// sox's raw form of a WAV, as the sound would store its samples.
+// sox's raw form of a WAV, as the sound would store its samples (not dithered).
 std::vector<uint8_t> SoxRaw(const TempDir& dir, const std::string& wav, int bits)
 {
     const std::string raw = dir / "raw.raw";
     const std::string encoding = bits == 8 ? "-e unsigned-integer -b 8" : "-e signed-integer -b 16 -L";
-    const ToolResult r = RunCommand("sox " + Quote(wav) + " -t raw " + encoding + " " + Quote(raw));
+    const ToolResult r = RunCommand("sox -D " + Quote(wav) + " -t raw " + encoding + " " + Quote(raw));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return ReadBytes(raw);
 }
@@ -64,8 +65,9 @@ TEST_F(ClipboardInterop, ACopyHereIsAWaveThatXclipHandsToSox)
 
 TEST_F(ClipboardInterop, AWaveSoxMadeAndXclipOffersPastesExactly)
 {
-    for (const Format& f : {Format{2, 16, 44100, 4410}, Format{1, 8, 22050, 2205}, Format{2, 16, 44100, 441000}}) {
+    for (const Format& f : {Format{2, 16, 44100, 4410}, Format{1, 8, 22050, 2205}, Format{2, 16, 44100, 441000}, Format{2, 24, 48000, 4800}}) {
         SCOPED_TRACE(Name(f));
+        const int soundBits = f.bits == 24 ? 16 : f.bits;
         const std::string wav = dir / "sox.wav";
         const double seconds = static_cast<double>(f.frames) / f.rate;
         const std::string tones = f.channels == 2 ? "sine 300 sine 500" : "sine 300";
@@ -73,9 +75,9 @@ TEST_F(ClipboardInterop, AWaveSoxMadeAndXclipOffersPastesExactly)
                                            std::to_string(f.bits) + " " + Quote(wav) + " synth " + std::to_string(seconds) + " " + tones +
                                            " vol 0.7");
         ASSERT_EQ(made.exitCode, 0) << made.output;
-        const std::vector<uint8_t> samples = SoxRaw(dir, wav, f.bits);
+        const std::vector<uint8_t> samples = SoxRaw(dir, wav, soundBits);
 
-        ASSERT_NE(OpenSound(f.channels, f.bits, f.rate, 1000), nullptr);
+        ASSERT_NE(OpenSound(f.channels, soundBits, f.rate, 1000), nullptr);
         view->SetSelection(0, 0);
         view->SetCursor(200);
         const std::vector<uint8_t> before = AllBytes(Sound());
@@ -95,6 +97,11 @@ TEST_F(ClipboardInterop, AWaveSoxMadeAndXclipOffersPastesExactly)
         EXPECT_EQ(Sound().GetDataSize(), static_cast<int>(expected.size()));
         EXPECT_TRUE(AllBytes(Sound()) == expected) << "the pasted samples differ from sox's";
         EXPECT_EQ(view->GetCursor(), 200 + static_cast<int>(samples.size()) / align);
+        const QString said = App().FrameOf(doc)->MessageText();
+        if (f.bits == 24)
+            EXPECT_EQ(said, "The clipboard's sound is 24-bit PCM WAV: it pastes as 16-bit.");
+        else
+            EXPECT_FALSE(said.contains("clipboard")) << said.toStdString();
     }
 }
 

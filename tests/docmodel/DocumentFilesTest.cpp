@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "document/SoundDoc.h"
+#include "document/UndoManager.h"
 #include "tests/docmodel/DocFixtures.h"
 #include "wave/WaveBuffer.h"
 
@@ -195,30 +196,37 @@ TEST_F(DocumentFilesTest, AFailedSaveIsShownAndKeepsTheModifiedMark)
     }
 }
 
-TEST_F(DocumentFilesTest, SaveAsAppendsWavKeepsTheTitleAndConvertsInMemory)
+TEST_F(DocumentFilesTest, SaveAsAppendsWavAndWritesAConvertedCopyLeavingTheSoundAlone)
 {
     const std::string source = dir / "stereo.wav";
     WriteRampWav(source, 2, 16, 22050, 400);
     CSoundDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(source));
     doc.SetPathName(source);
+    doc.Switches().keepUndoSteps = 1;
+    RecordUndoStep(doc.Undo(), doc.Sound(), true);
+    doc.SetSoundModified(true);
+    const std::vector<uint8_t> before(doc.Sound().GetData(), doc.Sound().GetData() + doc.Sound().GetDataSize());
     const int left = doc.Sound().GetSample(0, 100), right = doc.Sound().GetSample(1, 100);
 
-    ASSERT_TRUE(doc.SaveAs(dir / "copy", 1, 8, false));
-    EXPECT_TRUE(std::filesystem::exists(dir / "copy.WAV"));
+    ASSERT_TRUE(doc.SaveAs(dir / "copy", SaveChoice{1, 8, SaveCoding::Pcm}, false));
+    // The document is the sound it was: the next Save must not write a mono 8-bit sound over
+    // the original.
     EXPECT_EQ(doc.GetTitle(), "stereo.wav");
     EXPECT_EQ(doc.GetPathName(), source);
-    // The sound in memory is the converted one: mono, 8 bits, the mix of both channels.
-    EXPECT_EQ(doc.Sound().GetChannels(), 1);
-    EXPECT_EQ(doc.Sound().GetBitsPerSample(), 8);
-    EXPECT_NEAR(doc.Sound().GetSample(0, 100), ((left + right) / 2) >> 8, 1);
+    EXPECT_EQ(doc.Sound().GetPathName(), source);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Undo().GetRecordCount(), 1);
+    ASSERT_EQ(doc.Sound().GetChannels(), 2);
+    ASSERT_EQ(doc.Sound().GetBitsPerSample(), 16);
+    EXPECT_EQ(std::vector<uint8_t>(doc.Sound().GetData(), doc.Sound().GetData() + doc.Sound().GetDataSize()), before);
 
     CWaveBuffer back;
     ASSERT_TRUE(back.Load(dir / "copy.WAV"));
     EXPECT_EQ(back.GetChannels(), 1);
     EXPECT_EQ(back.GetBitsPerSample(), 8);
     EXPECT_EQ(back.GetFrameCount(), 400);
-    EXPECT_EQ(back.GetSample(0, 100), doc.Sound().GetSample(0, 100));
+    EXPECT_EQ(back.GetSample(0, 100), ((left + right) / 2) >> 8);
 }
 
 TEST_F(DocumentFilesTest, SaveAsKeepsAnExtensionThatIsGiven)
@@ -227,7 +235,7 @@ TEST_F(DocumentFilesTest, SaveAsKeepsAnExtensionThatIsGiven)
     WriteRampWav(source, 1, 16, 8000, 50);
     CSoundDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(source));
-    ASSERT_TRUE(doc.SaveAs(dir / "named.au", 1, 16, false));
+    ASSERT_TRUE(doc.SaveAs(dir / "named.au", SaveChoice{1, 16, SaveCoding::Pcm}, false));
     EXPECT_TRUE(std::filesystem::exists(dir / "named.au"));
     EXPECT_FALSE(std::filesystem::exists(dir / "named.au.WAV"));
 }

@@ -204,6 +204,70 @@ TEST(ClipPaste, PrepareStopsQuietlyWithoutAWaveAndSaysWhyAnImageWasRefused)
     EXPECT_EQ(answers.asked, 0);
 }
 
+// A 24-bit image of the given channels at 8000 Hz whose samples are values (interleaved).
+std::vector<uint8_t> Image24(int channels, const std::vector<int32_t>& values)
+{
+    Bytes data;
+    for (int32_t v : values) data.U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v >> 16));
+    return RiffWave(Bytes().ChunkLE("fmt ", PcmFormat(channels, 24, 8000)).ChunkLE("data", data));
+}
+
+struct NoticeCase {
+    const char* name;
+    int soundChannels, soundBits;
+    int imageChannels;      // 24-bit images, or 16-bit ones when 0
+    bool ok;                // the answer to the format question
+    bool result;
+    const char* message;
+};
+
+TEST(ClipPaste, PrepareSaysWhatConvertingAWaveStoredOtherwiseChanged)
+{
+    // 24-bit values and their 16-bit ones, rounded half up and held to the range.
+    const std::vector<int32_t> wide = {0x123480, -0x80, -0x81, 0x7FFFFF, -0x800000, 0x17F};
+    const std::vector<int> narrow = {0x1235, 0, -1, 32767, -32768, 1};
+    const std::vector<NoticeCase> cases = {
+        {"24 bits into 16", 1, 16, 1, true, true, "The clipboard's sound is 24-bit PCM WAV: it pastes as 16-bit."},
+        {"24 bits into 8 after OK", 1, 8, 1, true, true, "The clipboard's sound is 24-bit PCM WAV: it pastes as 8-bit."},
+        {"24 bits into 8 cancelled", 1, 8, 1, false, false, ""},
+        {"3 channels into stereo", 2, 16, 3, true, true,
+         "The clipboard's sound is 24-bit PCM WAV, 3 channels: it pastes as 16-bit, its first two channels."},
+        {"16 bits as they are", 1, 16, 0, true, true, ""},
+    };
+    MemoryClipboard clipboard;
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWaveBuffer sound;
+        MakeSound(sound, c.soundChannels, c.soundBits, 100, Pattern);
+        std::vector<int32_t> values;
+        std::vector<int> expected;
+        for (size_t i = 0; i < wide.size(); ++i)
+            for (int ch = 0; ch < std::max(c.imageChannels, 1); ++ch) {
+                values.push_back(ch < 2 ? wide[i] : 0x7FFF00); // a third channel is dropped
+                if (ch < 2) expected.push_back(narrow[i]);
+            }
+        if (c.imageChannels > 0) {
+            clipboard.Offer(Image24(c.imageChannels, values));
+        } else {
+            CWaveBuffer wave;
+            MakeSound(wave, 1, 16, 6, [&](int f, int) { return narrow[static_cast<size_t>(f)]; });
+            ASSERT_TRUE(CopyRangeToClipboard(wave, 0, 6));
+        }
+        ClipWave store;
+        Answers answers;
+        answers.ok = c.ok;
+        std::string message = "stale";
+        EXPECT_EQ(PrepareClipboardPaste(store, sound, answers, &message), c.result);
+        EXPECT_EQ(message, c.message);
+        if (c.result && c.soundBits == 16) {
+            EXPECT_EQ(Samples(store.GetWave()), expected);
+        }
+        if (c.result) {
+            EXPECT_TRUE(store.FitsSound(sound));
+        }
+    }
+}
+
 // --- mix and crossfade ------------------------------------------------------------------------------
 
 double Trunc16(double v) { return std::clamp(std::trunc(v), -32768.0, 32767.0); }

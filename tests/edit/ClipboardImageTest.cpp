@@ -1,14 +1,19 @@
 // The clipboard's RIFF WAVE image: what a copy puts there (read back by Python's wave
-// module), what a read takes from images made by hand and by ffmpeg, and what it refuses.
+// module), what a read takes from images made by hand, by ffmpeg and by sox (converted as sox
+// decodes them), and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/ClipWave.h"
 #include "document/ClipboardImage.h"
 #include "document/WaveClipboard.h"
 #include "tests/edit/EditFixtures.h"
+#include "tests/formats/PeerSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace velar::test {
@@ -109,10 +114,22 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
     lower.Raw(std::string("riff")).LE32(4 + 24 + 18).Raw(std::string("wave")).Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
     Bytes bigRiff;
     bigRiff.Tag("RIFF").LE32(1000000).Tag("WAVE").Raw(Fmt(mono16).data).Raw(Data(10, 10).data);
-    Bytes badAlign = PcmFormat(2, 16, 8000);
-    badAlign.data[12] = 3;
-    Bytes floats = PcmFormat(1, 32, 8000);
-    floats.data[0] = 3;
+    auto changed = [](Bytes format, size_t at, uint8_t value) {
+        format.data[at] = value;
+        return format;
+    };
+    const Bytes badAlign = changed(PcmFormat(2, 16, 8000), 12, 3);
+    const Bytes wideContainers = changed(PcmFormat(2, 16, 8000), 12, 6); // 16 bits in 3-byte containers
+    const Bytes floats = changed(PcmFormat(1, 32, 8000), 0, 3);
+    const Bytes adpcm = changed(changed(changed(PcmFormat(1, 4, 8000), 0, 0x11), 12, 0), 13, 1); // 256-byte blocks
+    // Extensible records: their size field, then valid bits, channel mask and sub-format.
+    auto extensible = [&](int channels, int bits, uint32_t subFormat) {
+        Bytes b = changed(changed(PcmFormat(channels, bits, 8000), 0, 0xFE), 1, 0xFF);
+        b.LE16(22).LE16(static_cast<uint16_t>(bits)).LE32(0).LE32(subFormat);
+        return b.Raw(std::vector<uint8_t>{0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    };
+    const Bytes noSubFormat = changed(changed(PcmFormat(1, 16, 8000), 0, 0xFE), 1, 0xFF);
+    auto image = [&](const Bytes& format, size_t dataBytes) { return RiffWave(Bytes().Raw(Fmt(format).data).Raw(Data(dataBytes, dataBytes).data)); };
 
     const std::vector<ImageCase> cases = {
         {"plain", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 10).data)), true, 10, ""},
@@ -126,10 +143,18 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
         {"no data chunk", RiffWave(Fmt(mono16)), false, 0, "not a RIFF WAVE"},
         {"data past the end", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 4000).data)), false, 0, "past the end"},
         {"no frames", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(1, 1).data)), false, 0, "no samples"},
-        {"24 bits", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 24, 8000)).data).Raw(Data(12, 12).data)), false, 0, "24 bits"},
-        {"floats", RiffWave(Bytes().Raw(Fmt(floats).data).Raw(Data(12, 12).data)), false, 0, "Unsupported WAV format"},
-        {"three channels", RiffWave(Bytes().Raw(Fmt(PcmFormat(3, 16, 8000)).data).Raw(Data(12, 12).data)), false, 0, "3 channels"},
-        {"block align", RiffWave(Bytes().Raw(Fmt(badAlign).data).Raw(Data(12, 12).data)), false, 0, "3 bytes per frame"},
+        {"24 bits", image(PcmFormat(1, 24, 8000), 13), true, 12, ""},
+        {"floats", image(floats, 12), true, 12, ""},
+        {"three channels", image(PcmFormat(3, 16, 8000), 12), true, 12, ""},
+        {"extensible 24 bits", image(extensible(2, 24, 1), 12), true, 12, ""},
+        {"extensible floats", image(extensible(1, 32, 3), 12), true, 12, ""},
+        {"block align", image(badAlign, 12), false, 0, "3-byte frames"},
+        {"samples in wider containers", image(wideContainers, 12), false, 0, "6 bytes per frame do not hold 2 channels of 16 bits"},
+        {"no channels", image(PcmFormat(0, 16, 8000), 12), false, 0, "0 channels"},
+        {"a compressed codec", image(adpcm, 512), false, 0, "Unsupported WAV format: IMA ADPCM."},
+        {"extensible without its sub-format", image(noSubFormat, 12), false, 0, "without its sub-format"},
+        {"extensible of another codec", image(extensible(1, 16, 0x55), 12), false, 0, "Unsupported WAV format: MPEG Layer 3."},
+        {"extensible of no standard GUID", image(changed(extensible(1, 16, 1), 30, 0x77), 12), false, 0, "sub-format {00000001-0000-0077-"},
         {"rate 0", RiffWave(Bytes().Raw(Fmt(PcmFormat(1, 16, 0)).data).Raw(Data(12, 12).data)), false, 0, "not a RIFF WAVE"},
         {"a few bytes", {'R', 'I', 'F', 'F'}, false, 0, "not a RIFF WAVE"},
     };
@@ -167,6 +192,74 @@ TEST(ClipboardImage, AWaveFfmpegWroteWithItsInfoChunkIsReadSampleForSample)
     EXPECT_EQ(store.GetChannels(), 2);
     EXPECT_EQ(store.GetSamplesPerSec(), 11025u);
     EXPECT_EQ(PythonReads(path), "2 2 11025 " + std::to_string(store.GetFrameCount()) + " " + Hex(store.GetData(), store.GetDataSize()) + "\n");
+}
+
+struct ForeignImage {
+    const char* name;
+    const char* make;     // shell command: {src2} or {src3} is the source, {out} the image's file
+    int bits;             // of the store
+    const char* encoding; // what the store's origin names
+    int channels;         // the image's own
+};
+
+// The first two channels of interleaved samples.
+std::vector<int> FirstTwo(const std::vector<int>& all, int channels)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i + static_cast<size_t>(channels) <= all.size(); i += static_cast<size_t>(channels))
+        out.insert(out.end(), all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(i) + std::min(channels, 2));
+    return out;
+}
+
+TEST(ClipboardImage, ImagesOtherProgramsWriteAreReadAsSoxDecodesThem)
+{
+    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    TempDir dir;
+    const std::string src2 = dir / "src2.wav", src3 = dir / "src3.wav";
+    // Float sources at full scale; the float images are made louder still, so that their
+    // conversion must clip as well as round.
+    ASSERT_EQ(RunCommand("sox -D -n -r 44100 -c 2 -b 32 -e floating-point " + Quote(src2) + " synth 0.05 sine 440 sine 661").exitCode, 0);
+    ASSERT_EQ(RunCommand("sox -D -n -r 22050 -c 3 -b 32 -e floating-point " + Quote(src3) + " synth 0.05 sine 300 sine 500 square 700 gain -3").exitCode,
+              0);
+    const std::vector<ForeignImage> images = {
+        {"ffmpeg 24-bit, extensible", "ffmpeg -v error -i {src2} -c:a pcm_s24le {out}", 16, "24-bit PCM", 2},
+        {"sox 24-bit, plain", "sox -D {src2} -b 24 -t wavpcm {out}", 16, "24-bit PCM", 2},
+        {"ffmpeg 32-bit", "ffmpeg -v error -i {src2} -c:a pcm_s32le {out}", 16, "32-bit PCM", 2},
+        {"ffmpeg float, extensible", "ffmpeg -v error -i {src2} -af volume=2 -c:a pcm_f32le {out}", 16, "32-bit float", 2},
+        {"sox float with a fact chunk", "sox -D {src2} -e floating-point -b 32 -t wavpcm {out}", 16, "32-bit float", 2},
+        {"ffmpeg 64-bit float", "ffmpeg -v error -i {src2} -af volume=2 -c:a pcm_f64le {out}", 16, "64-bit float", 2},
+        {"ffmpeg μ-law", "ffmpeg -v error -i {src2} -c:a pcm_mulaw {out}", 16, "μ-law", 2},
+        {"ffmpeg A-law", "ffmpeg -v error -i {src2} -c:a pcm_alaw {out}", 16, "A-law", 2},
+        {"ffmpeg 3 channels", "ffmpeg -v error -i {src3} -c:a pcm_s16le {out}", 16, "16-bit PCM", 3},
+        {"sox 3 channels of 24 bits", "sox -D {src3} -b 24 {out}", 16, "24-bit PCM", 3},
+        {"ffmpeg 3 channels of 8 bits", "ffmpeg -v error -i {src3} -c:a pcm_u8 {out}", 8, "8-bit PCM", 3},
+        {"ffmpeg 16-bit", "ffmpeg -v error -i {src2} -c:a pcm_s16le {out}", 16, "16-bit PCM", 2},
+    };
+    MemoryClipboard clipboard;
+    for (const ForeignImage& f : images) {
+        SCOPED_TRACE(f.name);
+        const std::string out = dir / "image.wav";
+        std::string make = f.make;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src2}", src2}, {"{src3}", src3}, {"{out}", out}})
+            for (size_t at; (at = make.find(key)) != std::string::npos;) make.replace(at, key.size(), Quote(value));
+        std::remove(out.c_str());
+        const ToolResult made = RunCommand(make);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        const std::vector<int> reference = SoxSamples(out, f.bits);
+        ASSERT_FALSE(reference.empty());
+
+        clipboard.Offer(ReadBytes(out));
+        ClipWave store;
+        std::string refusal;
+        ASSERT_TRUE(ReadClipboard(store, true, &refusal)) << refusal;
+        EXPECT_EQ(store.GetChannels(), std::min(f.channels, 2));
+        EXPECT_EQ(store.GetBitsPerSample(), f.bits);
+        EXPECT_EQ(store.GetOrigin().encoding.Name(), f.encoding);
+        EXPECT_EQ(store.GetOrigin().channels, f.channels);
+        EXPECT_EQ(Samples(store.GetWave()), FirstTwo(reference, f.channels));
+        const bool converted = std::string(f.encoding) != "16-bit PCM" && std::string(f.encoding) != "8-bit PCM";
+        EXPECT_EQ(store.ConversionNotice().empty(), !converted && f.channels <= 2) << store.ConversionNotice();
+    }
 }
 
 TEST(ClipboardImage, AReadTakesTheFormatAloneOrWithTheSamplesAndARefusalKeepsTheStore)

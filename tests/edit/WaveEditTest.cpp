@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/edit/EditFixtures.h"
+#include "wave/MixKernel.h"
 
 namespace velar::test {
 namespace {
@@ -183,6 +185,23 @@ std::vector<int> ExpectedMix(const std::vector<int>& sound, const std::vector<in
     return out;
 }
 
+// Every path the processor has, down to the plain loop, each tried as the only one allowed:
+// a machine without the wider sets takes the others.
+std::vector<MixPath> MixPaths()
+{
+    std::vector<MixPath> paths;
+    for (MixPath p : {MixPath::Scalar, MixPath::Avx2, MixPath::Avx512})
+        if (p <= BestMixPath()) paths.push_back(p);
+    return paths;
+}
+
+struct LimitedMixPath {
+    explicit LimitedMixPath(MixPath p) { LimitMixPath(p); }
+    ~LimitedMixPath() { LimitMixPath(BestMixPath()); }
+};
+
+const char* NameOf(MixPath p) { return p == MixPath::Avx512 ? "AVX-512" : p == MixPath::Avx2 ? "AVX2" : "plain loop"; }
+
 struct MixCase {
     const char* name;
     int channels, bits, frames, sourceFrames, start, length;
@@ -192,6 +211,7 @@ struct MixCase {
 TEST(WaveEdit, MixMatchesTheRulesComputedInDoublePrecision)
 {
     const Level unity{1, 1, 1}, half{0.5, 0.5, 1};
+    for (MixPath path : MixPaths())
     for (const MixCase& c : {
              MixCase{"shorter region", 2, 16, 1000, 300, 100, 50, {0.7, 0.7, 1}, {0.3, 0.3, 1}},
              MixCase{"equal region", 1, 16, 1000, 300, 200, 300, unity, half},
@@ -203,6 +223,8 @@ TEST(WaveEdit, MixMatchesTheRulesComputedInDoublePrecision)
              MixCase{"8-bit ramps", 1, 8, 500, 200, 0, 500, {0.2, 3, 200}, {2, 0.1, 500}},
          }) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(NameOf(path));
+        const LimitedMixPath limit(path);
         CWaveBuffer sound, source;
         // Loud enough that sums overshoot the range in places.
         const int scale = c.bits == 8 ? 1 : 300;
@@ -229,14 +251,22 @@ TEST(WaveEdit, MixedSumsSaturateAndSilenceStaysSilent)
         double ga, gb;
         int result;
     };
+    const double huge = 1e300, infinite = std::numeric_limits<double>::infinity();
+    for (MixPath path : MixPaths())
     for (const Case& c : {Case{16, 20000, 20000, 1, 1, 32767}, Case{16, -20000, -20000, 1, 1, -32768}, Case{16, 20001, 1, 0.5, 0.5, 10001},
                           Case{16, -3, 0, 0.5, 0.5, -1}, Case{8, 100, 100, 1, 1, 127}, Case{8, -100, -100, 1, 1, -128},
-                          Case{8, 0, 0, 0.5, 0.5, 0}, Case{8, 0, 0, 1.9, 1.9, 0}, Case{8, -1, 0, 0.5, 0.5, 0}}) {
+                          Case{8, 0, 0, 0.5, 0.5, 0}, Case{8, 0, 0, 1.9, 1.9, 0}, Case{8, -1, 0, 0.5, 0.5, 0},
+                          Case{16, 2, -1, huge, 1, 32767}, Case{16, -2, 1, huge, 1, -32768}, Case{16, 1, 1, infinite, 0, 32767},
+                          Case{8, 3, 0, huge, 1, 127}, Case{16, 30000, 30000, 60000, 60000, 32767}}) {
+        // Long enough for every path of the loops, the vector ones and the rest after them.
+        constexpr int kFrames = 37;
+        SCOPED_TRACE(NameOf(path));
+        const LimitedMixPath limit(path);
         CWaveBuffer sound, source;
-        MakeSound(sound, 1, c.bits, 4, [&](int, int) { return c.b; });
-        MakeSound(source, 1, c.bits, 4, [&](int, int) { return c.a; });
-        ASSERT_TRUE(sound.MixFrames(0, 4, source, MixRamp::Constant(c.ga), MixRamp::Constant(c.gb)));
-        EXPECT_EQ(sound.GetSample(0, 3), c.result) << c.bits << " bits: " << c.a << " × " << c.ga << " + " << c.b << " × " << c.gb;
+        MakeSound(sound, 1, c.bits, kFrames, [&](int, int) { return c.b; });
+        MakeSound(source, 1, c.bits, kFrames, [&](int, int) { return c.a; });
+        ASSERT_TRUE(sound.MixFrames(0, kFrames, source, MixRamp::Constant(c.ga), MixRamp::Constant(c.gb)));
+        EXPECT_EQ(Samples(sound), std::vector<int>(kFrames, c.result)) << c.bits << " bits: " << c.a << " × " << c.ga << " + " << c.b << " × " << c.gb;
     }
 }
 

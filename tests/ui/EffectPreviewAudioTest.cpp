@@ -22,23 +22,7 @@
 namespace velar::test {
 namespace {
 
-class EffectPreviewAudioTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        if (const std::string why = SoundServerMissing(); !why.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << why;
-        ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
-        m_system = CreateDeviceSystem("pulse");
-        ASSERT_TRUE(m_system);
-        SetWaveDeviceSystem(m_system.get());
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        SetWaveDeviceSystem(nullptr);
-    }
-    std::unique_ptr<IWaveDeviceSystem> m_system;
-};
+using EffectPreviewAudioTest = SoundServerEditorTest;
 
 // The peak of each 20 ms of a channel, in dB below full scale.
 std::vector<double> WindowLevels(const CWaveBuffer& s, int window)

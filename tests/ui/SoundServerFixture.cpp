@@ -9,10 +9,26 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
+
+void SoundServerEditorTest::SetUp()
+{
+    if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
+    ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+    m_system = CreateDeviceSystem("pulse");
+    ASSERT_TRUE(m_system);
+    SetWaveDeviceSystem(m_system.get());
+}
+
+void SoundServerEditorTest::TearDown()
+{
+    EditorTest::TearDown();
+    SetWaveDeviceSystem(nullptr);
+}
 
 double Dbfs(int peak) { return 20.0 * std::log10(std::max(peak, 1) / 32768.0); }
 

@@ -2,15 +2,27 @@
 // The windows on the private PulseAudio daemon of the ctest fixture (tests/audio): tones to
 // play, a recorder on the null sink's monitor, and what a tone measures.
 #include <QProcess>
+#include <memory>
 #include <string>
 
+#include "audio/WaveDevice.h"
 #include "tests/support/ToneMeasure.h"
+#include "tests/ui/UiFixtures.h"
 
 namespace velar {
 class CWaveBuffer;
 }
 
 namespace velar::test {
+
+/// The editor on the daemon through the native backend, with parecord at hand; skipped where
+/// the daemon cannot run.
+class SoundServerEditorTest : public EditorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<IWaveDeviceSystem> m_system;
+};
 
 /// A peak as dB below 16-bit full scale.
 double Dbfs(int peak);

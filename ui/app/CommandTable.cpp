@@ -6,10 +6,6 @@ namespace {
 using O = CommandOwner;
 using T = ToolbarId;
 
-// Features still to come; their commands stand in the menus, disabled.
-constexpr const char* kProperties = "file properties";
-constexpr const char* kDatabase = "sample database";
-
 std::vector<CommandInfo> BuildTable()
 {
     const char* P = kPopupNormal;
@@ -25,7 +21,10 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_SAVE_REGIONS, "Save each stretch between markers as a file of its own", {{"M2", "&File", "Save &Regions..."}}, {}, T::None, false, O::Document},
         {ID_FILE_PROPERTIES, "Show the properties of the sound",
          {{"M2", "&File", "Propert&ies...", true}, {P, "", "Propert&ies...", true}, {S, "", "Propert&ies...", true}},
-         {"Alt+Enter"}, T::Standard, false, O::Document, false, kProperties},
+         {"Alt+Enter"}, T::Standard, false, O::Document},
+        // Without a menu item the catalogue could not be reached at all.
+        {ID_SAMPLE_DATABASE, "Sample File Database",
+         {{"M1", "&File", "Sample File &Database...", true}, {"M2", "&File", "Sample File &Database..."}}, {}, T::None, false, O::App},
         {ID_FILE_MRU_FILE1, "Open this file", {{"M1", "&File", "Recent Files", true}, {"M2", "&File", "Recent Files", true}}, {}, T::None, false, O::Framework},
         {ID_APP_EXIT, "Quit the program", {{"M1", "&File", "E&xit", true}, {"M2", "&File", "E&xit", true}}, {}, T::None, false, O::Framework},
 
@@ -158,7 +157,6 @@ std::vector<CommandInfo> BuildTable()
         // --- Help and the rest ---------------------------------------------------------------
         {ID_APP_ABOUT, "About the program", {{"M1", "&Help", "&About this program..."}, {"M2", "&Help", "About Derodevuvuz..."}},
          {}, T::None, false, O::App},
-        {ID_SAMPLE_DATABASE, "Sample File Database", {}, {}, T::None, false, O::App, false, kDatabase},
         // Pane switching only works in split windows, which the program has none of.
         {ID_NEXT_PANE, "Next pane", {}, {"F6"}, T::None, false, O::None},
         {ID_PREV_PANE, "Previous pane", {}, {"Shift+F6"}, T::None, false, O::None},

@@ -1,15 +1,17 @@
 #include "ui/app/DocCommands.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "document/FileProperties.h"
 #include "document/SoundDoc.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ClipboardContentsCommand.h"
 #include "ui/effects/EffectCommands.h"
+#include "ui/files/FilePropertiesSheet.h"
+#include "ui/files/SoundSaveDialog.h"
 #include "ui/scene/Sound3DCommands.h"
 
 namespace velar {
@@ -19,6 +21,7 @@ CDocCommands::CDocCommands(CChildFrame& frame) : m_frame(frame)
     OnCommand(ID_FILE_SAVE, [this] { DoSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { SaveAs(); });
     OnCommand(ID_FILE_CLOSE, [this] { m_frame.close(); });
+    OnCommand(ID_FILE_PROPERTIES, [this] { CFilePropertiesSheet::ShowForDocument(&m_frame, m_frame.GetDocument()); });
     m_clipboard = std::make_unique<CClipboardContentsCommand>(&m_frame);
     AttachExtension(m_clipboard.get());
     m_effects = std::make_unique<CEffectCommands>(m_frame);
@@ -34,25 +37,9 @@ CDocCommands::~CDocCommands()
     DetachExtension(m_clipboard.get());
 }
 
-QString CDocCommands::FileFilter()
-{
-    return QStringLiteral("Audio Files (*.wav *.au *.aiff *.mp3);;Wave File (*.wav);;Next/Sun audio file (*.au);;"
-                          "Apple audio files (*.aiff);;All Files (*)");
-}
-
 QString CDocCommands::SavePromptText(const CSoundDoc& document)
 {
     return QStringLiteral("Save changes to %1?").arg(QString::fromStdString(document.GetTitle()));
-}
-
-QString CDocCommands::AskFileName(const QString& caption, const QString& proposed)
-{
-    QFileDialog dialog(&m_frame, caption, proposed, FileFilter());
-    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
 }
 
 bool CDocCommands::DoSave()
@@ -61,8 +48,12 @@ bool CDocCommands::DoSave()
     QString path = QString::fromStdString(doc.GetPathName());
     const bool named = !path.isEmpty();
     if (!named) {
-        path = AskFileName(QStringLiteral("Save As"), QString::fromStdString(doc.GetTitle()));
-        if (path.isEmpty()) return false;
+        // The file becomes the document's own, so it holds the sound as it is.
+        CSoundSaveDialog dialog(&m_frame, doc.Sound(), QString::fromStdString(DocumentFormatName(doc)), doc.Switches().saveMarkers != 0, false);
+        dialog.selectFile(QString::fromStdString(doc.GetTitle()));
+        if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return false;
+        path = dialog.ChosenPath();
+        doc.Switches().saveMarkers = dialog.SaveMarkers() ? 1 : 0;
         if (DocumentExtension(path.toStdString()).empty()) path += QStringLiteral(".wav");
     }
     if (!doc.OnSaveDocument(path.toStdString())) return false;
@@ -80,13 +71,12 @@ bool CDocCommands::DoSave()
 bool CDocCommands::SaveAs()
 {
     CSoundDoc& doc = m_frame.GetDocument();
-    const QString path = AskFileName(QStringLiteral("Save As"), QString::fromStdString(doc.GetTitle()));
-    if (path.isEmpty()) return false;
-    // The plain dialog offers no change of format: the sound is saved as it is.
-    const CDocSound& sound = doc.Sound();
-    const bool ok = doc.SaveAs(path.toStdString(), sound.GetChannels(), sound.GetBitsPerSample(), doc.Switches().saveMarkers != 0);
+    CSoundSaveDialog dialog(&m_frame, doc.Sound(), QString::fromStdString(DocumentFormatName(doc)), doc.Switches().saveMarkers != 0, true);
+    // A copy is most often wanted beside its sound, whichever folder was used last.
+    dialog.selectFile(QString::fromStdString(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty()) return false;
+    const bool ok = doc.SaveAs(dialog.ChosenPath().toStdString(), dialog.Choice(), dialog.SaveMarkers());
     if (ok) ShowSaveNote();
-    doc.InvalidateView();
     return ok;
 }
 

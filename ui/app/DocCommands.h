@@ -23,8 +23,8 @@ public:
     /// Saves under the document's path, or asks for a name first when it has none; the
     /// new name becomes the document's. False when nothing was saved.
     bool DoSave();
-    /// Save As: asks for a name, appends ".WAV" when it has no extension, saves a copy; the
-    /// document keeps its title and path.
+    /// Save As: asks for a name and the format, appends ".WAV" when the name has no extension,
+    /// writes a converted copy; the document keeps its sound, title, path and modified mark.
     bool SaveAs();
     /// Asks whether to save a modified sound: Yes saves, No discards, Cancel (or a failed
     /// save) keeps the window. True when the window may close.
@@ -32,14 +32,10 @@ public:
 
     /// The save question's text for a document.
     static QString SavePromptText(const CSoundDoc& document);
-    /// The file filter of the open and save dialogs.
-    static QString FileFilter();
 
 private:
     /// The status line's word on what the last save left out, if anything.
     void ShowSaveNote();
-    /// Asks for a file name; empty when the dialog was cancelled.
-    QString AskFileName(const QString& caption, const QString& proposed);
 
     CChildFrame& m_frame;
     std::unique_ptr<CClipboardContentsCommand> m_clipboard;

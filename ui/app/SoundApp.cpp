@@ -1,7 +1,6 @@
 #include "ui/app/SoundApp.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 
@@ -23,6 +22,8 @@
 #include "ui/transport/ViewTransport.h"
 #include "ui/dialogs/NewSoundDialog.h"
 #include "ui/edit/ClipboardBridge.h"
+#include "ui/files/AppFileCommands.h"
+#include "ui/files/SoundOpenDialog.h"
 #include "ui/prefs/OptionSheet.h"
 #include "ui/view/SoundView.h"
 
@@ -63,11 +64,14 @@ CSoundApp::CSoundApp()
         if (m_pMainFrame) m_pMainFrame->close();
     });
     OnUpdate(ID_FILE_SAVE_ALL, [this](CommandState& s) { s.enabled = m_docs.Count() > 0; });
+    m_pFileCommands = std::make_unique<CAppFileCommands>(*this);
+    AttachExtension(m_pFileCommands.get());
 }
 
 CSoundApp::~CSoundApp()
 {
     ExitInstance();
+    DetachExtension(m_pFileCommands.get());
     if (g_app == this) g_app = nullptr;
 }
 
@@ -284,16 +288,9 @@ void CSoundApp::AddToRecentFileList(const QString& path)
 
 void CSoundApp::OnFileOpen()
 {
-    QStringList paths;
-    {
-        QFileDialog dialog(m_pMainFrame.get(), QStringLiteral("Open"), QString(), CDocCommands::FileFilter());
-        dialog.setObjectName(QStringLiteral("OpenFileDialog"));
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted) return;
-        paths = dialog.selectedFiles();
-    }
+    const QStringList paths = CSoundOpenDialog::AskFiles(m_pMainFrame.get());
     // The dialog is gone before the files are read, and the window shows again behind it.
+    if (paths.isEmpty()) return;
     if (m_pMainFrame) m_pMainFrame->repaint();
     for (const QString& path : paths) OpenDocumentFile(path);
 }

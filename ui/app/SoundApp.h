@@ -12,6 +12,7 @@
 
 namespace velar {
 
+class CAppFileCommands;
 class CChildFrame;
 class CClipboardBridge;
 class CMainFrame;
@@ -96,6 +97,7 @@ private:
 
     std::unique_ptr<CMessageBoxSink> m_pMessages;
     std::unique_ptr<CClipboardBridge> m_pClipboard;
+    std::unique_ptr<CAppFileCommands> m_pFileCommands;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRecoveryKeeper> m_pRecovery;
     CDocumentList m_docs;

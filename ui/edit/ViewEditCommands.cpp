@@ -43,9 +43,9 @@ CViewEditCommands::CViewEditCommands(CSoundView& view) : m_view(view)
 bool CViewEditCommands::Prepare()
 {
     CPasteQuestions questions(m_view.window());
-    std::string refusal;
-    const bool ok = PrepareClipboardPaste(ClipWave::Instance(), m_view.GetDocument().Sound(), questions, &refusal);
-    if (!refusal.empty()) m_view.SetMessageText(QString::fromStdString(refusal));
+    std::string message;
+    const bool ok = PrepareClipboardPaste(ClipWave::Instance(), m_view.GetDocument().Sound(), questions, &message);
+    if (!message.empty()) m_view.SetMessageText(QString::fromStdString(message));
     return ok;
 }
 
