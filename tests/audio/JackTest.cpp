@@ -22,9 +22,12 @@ using namespace std::chrono_literals;
 /// ended with SIGTERM: a server killed outright keeps its slot in JACK's registry for good.
 class JackServer {
 public:
-    explicit JackServer(int period)
-        : m_name("velar-test-" + std::to_string(getpid()) + "-" + std::to_string(++s_count)),
-          m_server({"jackd", "--no-realtime", "-t", "200", "-n", m_name, "-d", "dummy", "-r", "44100", "-p", std::to_string(period)})
+    /// log: where the server's output goes (its xrun reports are read from there).
+    JackServer(int period, const std::string& log)
+        : m_name("velar-test-" + std::to_string(getpid()) + "-" + std::to_string(++s_count)), m_log(log),
+          m_server({"sh", "-c",
+                    "exec jackd --no-realtime -t 200 -n " + m_name + " -d dummy -r 44100 -p " + std::to_string(period) + " >" +
+                        Quote(log) + " 2>&1"})
     {
         setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -41,6 +44,14 @@ public:
         unsetenv("JACK_DEFAULT_SERVER");
     }
     bool Ready() const { return m_ready; }
+    /// Cycles the server reported as overrun so far; in each, a client may have lost a period.
+    int Xruns() const
+    {
+        const std::string text = ReadText(m_log);
+        int count = 0;
+        for (size_t at = text.find("XRun"); at != std::string::npos; at = text.find("XRun", at + 1)) ++count;
+        return count;
+    }
     void Signal(int signal) { m_server.Signal(signal); }
     /// Whether a port of that name exists, within timeoutMs.
     bool AwaitPort(const std::string& port, int timeoutMs)
@@ -55,6 +66,7 @@ public:
 private:
     static inline int s_count = 0;
     std::string m_name;
+    std::string m_log;
     Child m_server;
     bool m_ready = false;
 };
@@ -117,7 +129,7 @@ class JackPeriodTest : public JackTest, public ::testing::WithParamInterface<int
 // Debian's PortAudio once wrote past a buffer in its JACK host at periods of 1024 and more.
 TEST_P(JackPeriodTest, PlaybackSoundsAtItsPitchLevelAndLength)
 {
-    JackServer server(GetParam());
+    JackServer server(GetParam(), dir / "jackd.log");
     Require(server);
     if (HasFatalFailure() || IsSkipped()) return;
     // Half a second of silence first, so jack_rec is listening before the tone begins.
@@ -136,8 +148,11 @@ TEST_P(JackPeriodTest, PlaybackSoundsAtItsPitchLevelAndLength)
         PrintTone(("JACK period " + std::to_string(GetParam())).c_str(), st);
         EXPECT_NEAR(st.frequency, 440.0, 1.0) << "channel " << c;
         EXPECT_NEAR(Db(st.peak, 32768), -6.02, 0.3) << "channel " << c;
-        // Above a tenth of full scale the 10 ms fades leave 0.996 s of the 1 s tone.
-        EXPECT_GT(st.seconds, 0.99) << "channel " << c;
+        // Above a tenth of full scale the 10 ms fades leave 0.996 s of the 1 s tone. A server
+        // without real-time scheduling on a loaded machine may overrun a cycle, and jack_rec
+        // then misses that period: each overrun it reports may cost one.
+        const double lost = server.Xruns() * GetParam() / 44100.0;
+        EXPECT_GT(st.seconds, 0.99 - lost) << "channel " << c << ", overruns reported: " << server.Xruns();
         EXPECT_LT(st.seconds, 1.0) << "channel " << c;
     }
 }
@@ -156,7 +171,7 @@ class JackLossTest : public JackTest, public ::testing::WithParamInterface<Loss>
 
 TEST_P(JackLossTest, ASessionEndsWithAMessageAndAFailureWithinItsDeadlines)
 {
-    JackServer server(1024);
+    JackServer server(1024, dir / "jackd.log");
     Require(server);
     if (HasFatalFailure() || IsSkipped()) return;
     const std::string file = Tone(6.0, 0.0), out = dir / "recorded.wav";
@@ -191,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Jack, JackLossTest,
 
 TEST_F(JackTest, CtrlCEndsPlaybackWhileTheServerIsStopped)
 {
-    JackServer server(1024);
+    JackServer server(1024, dir / "jackd.log");
     Require(server);
     if (HasFatalFailure() || IsSkipped()) return;
     const std::string file = Tone(6.0, 0.0);
