@@ -1,6 +1,7 @@
 // What editing costs with crash recovery on: the core's peak memory through the six undo
 // steps of a 10-minute stereo sound (goal: the sound × 7 + 64 MB), an edit's time with the
-// recovery copy written beside it or not (goal: no slower), and the recovery copy of a
+// recovery copy written beside it or not (goal: no slower; the paired measure is the one to
+// read, the unpaired one shows how noisy a shared machine is), and the recovery copy of a
 // 60-minute sound: how long it takes, and the longest the documents' thread spends on it in
 // one Pump (the only time the interface gives it).
 // Recovery files go to $VELAR_BENCH_FOLDER, else $TMPDIR, with the fsync a real copy does.
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/EditScope.h"
 #include "document/RecoveryStore.h"
@@ -125,6 +127,50 @@ void BM_EditOfTenSeconds(benchmark::State& state)
 }
 // A shared machine is noisy: the medians of a few runs say it.
 BENCHMARK(BM_EditOfTenSeconds)->ArgName("recovery")->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The same edit in pairs on one sound: once with the store's worker idle, once while it writes
+// the copy the previous edit made stale. A shared machine's noise strikes both halves of a
+// pair alike, so the medians of the two halves and of each pair's ratio say what recovery costs.
+double Millis(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_EditPairedWithAndWithoutTheCopy(benchmark::State& state)
+{
+    CRecoveryStore store(Folder());
+    store.Open();
+    store.SetQuietTime(std::chrono::milliseconds(0));
+    auto doc = StereoDocument(600);
+    std::vector<double> idle, copying, ratio;
+    int at = 0;
+    for (auto _ : state) {
+        Settle(store, *doc); // nothing left for the worker
+        auto start = Clock::now();
+        Edit(*doc, at, at + 10 * kRate);
+        const double quiet = Millis(start);
+        at = (at + 10 * kRate) % (590 * kRate);
+        for (int i = 0; i < 8; ++i) store.Pump({doc.get()}); // the worker has pieces to write
+        start = Clock::now();
+        Edit(*doc, at, at + 10 * kRate);
+        const double beside = Millis(start);
+        at = (at + 10 * kRate) % (590 * kRate);
+        idle.push_back(quiet);
+        copying.push_back(beside);
+        ratio.push_back(beside / quiet);
+    }
+    state.counters["idle_ms"] = Median(idle);
+    state.counters["copying_ms"] = Median(copying);
+    state.counters["ratio"] = Median(ratio);
+    store.CloseSession();
+}
+BENCHMARK(BM_EditPairedWithAndWithoutTheCopy)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RecoveryCopyOfSixtyMinutes(benchmark::State& state)
 {
