@@ -87,12 +87,19 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     const std::vector<Case> cases = {
         {"info " + Quote(dir / "missing.wav"), 1, "velar: " + dir / "missing.wav" + ": File Open Failure. (No such file or directory)"},
         {"convert " + Quote(ok) + " " + Quote(dir / "no/such/out.wav"), 1, "velar: " + dir / "no/such/out.wav" + ": No such file or directory"},
-        {"tone " + Quote(dir / "t.wav") + " --seconds abc", 2, "velar: --seconds: 'abc' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100); see velar tone --help"},
+        {"tone " + Quote(dir / "t.wav") + " --seconds abc", 2, "velar: --seconds: 'abc' is not a time (1.5 or 1.5s, hh:mm:ss.mmm, or frames: 44100f); see velar tone --help"},
+        {"spatialize --start abc --ball 1 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2,
+         "velar: --start: 'abc' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100); see velar spatialize --help"},
         {"tone " + Quote(dir / "t.wav") + " --frequency 0x10", 2, "velar: --frequency: '0x10' is not a number; see velar tone --help"},
         {"tone " + Quote(dir / "t.wav") + " --frequency 1e9", 2, "velar: --frequency: '1e9' is outside 1 … 30000; see velar tone --help"},
         {"tone " + Quote(dir / "t.wav") + " -c 1.5", 2, "velar: --channels: '1.5' is not a whole number; see velar tone --help"},
         {"convert --frobnicate " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: The following argument was not expected: --frobnicate; see velar convert --help"},
         {"frobnicate", 2, "velar: unknown command 'frobnicate'; see velar --help"},
+        {"effect volume --volume 500 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: --volume: '500' is outside 0 … 300; see velar effect volume --help"},
+        {"spatialize --position 1,2 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: --position: \"1,2\" is not a position X,Y,Z of three finite numbers"},
+        {"spatialize --path '1,1,1' " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: --path: A moving source needs at least two points."},
+        {"spatialize --from-ball 3 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: --from-ball and --to-ball go together"},
+        {"spatialize " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: give one source: --ball, --position, --path, or --from-ball with --to-ball"},
         {"tone " + Quote(dir / "t.mp3"), 2, "velar: " + dir / "t.mp3" + ": not a sound file name; the name must end in one of .WAV, .AU, .SND, .AIFF, .AIF, .AIFC"},
         {"convert " + Quote(ok) + " " + Quote(ok), 1, "velar: " + ok + ": is also the input; give --force to replace it"},
         {"convert -n " + Quote(ok) + " " + Quote(dir / "exists.wav"), 1, "velar: " + dir / "exists.wav" + ": exists; not replaced (--no-clobber)"},
@@ -115,6 +122,34 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     EXPECT_EQ(Velar("--version").output, "velar 1.2\n");
     const ToolResult help = Velar("--help");
     EXPECT_NE(help.output.find("Exit status: 0 done, 1 failed"), std::string::npos) << help.output;
+    // --seconds takes a bare number as seconds; its help must not offer one as frames.
+    const ToolResult toneHelp = Velar("tone --help");
+    EXPECT_NE(toneHelp.output.find("frames as 44100f)"), std::string::npos) << toneHelp.output;
+    EXPECT_EQ(toneHelp.output.find("frames as 44100 or"), std::string::npos) << toneHelp.output;
+}
+
+TEST(Cli, InfoSaysWhenAFileIsCutShort)
+{
+    TempDir dir;
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Create(1, 16, 8000, 8000));
+    ASSERT_TRUE(s.Save(dir / "whole.wav"));
+    std::vector<uint8_t> bytes = ReadBytes(dir / "whole.wav");
+    ASSERT_EQ(bytes.size(), 44u + 16000u);
+    bytes.resize(44 + 2 * 2000 + 1); // 2000 frames and half of one
+    WriteBytes(dir / "cut.wav", bytes);
+    struct Case {
+        std::string file, line, json;
+    };
+    for (const Case& c : {Case{"whole.wav", "", "\"cutShort\": false, \"framesPresent\": 8000"},
+                          Case{"cut.wav", "Cut short:  the file holds 2000 of them (00:00:00.250); the rest opens as silence\n",
+                               "\"cutShort\": true, \"framesPresent\": 2000"}}) {
+        const ToolResult text = Velar("info " + Quote(dir / c.file));
+        EXPECT_EQ(text.exitCode, 0) << text.output;
+        EXPECT_NE(text.output.find("Frames:     8000\n" + c.line + "Duration:"), std::string::npos) << text.output;
+        const ToolResult json = Velar("info --json " + Quote(dir / c.file));
+        EXPECT_NE(json.output.find(c.json), std::string::npos) << json.output;
+    }
 }
 
 TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
