@@ -40,7 +40,8 @@ CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, c
                 return "'" + text + "' is outside " + Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
             return {};
         },
-        Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi)), ""));
+        // ASCII only: the help lays out its columns by bytes, and "…" would push them apart.
+        Plain(static_cast<double>(lo)) + " to " + Plain(static_cast<double>(hi)), ""));
     return option;
 }
 

@@ -1,8 +1,10 @@
 // The velar tool as a user runs it: exit status, what it prints, what it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +128,30 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     const ToolResult toneHelp = Velar("tone --help");
     EXPECT_NE(toneHelp.output.find("frames as 44100f)"), std::string::npos) << toneHelp.output;
     EXPECT_EQ(toneHelp.output.find("frames as 44100 or"), std::string::npos) << toneHelp.output;
+}
+
+// Code points, as a terminal lays out the help's columns.
+static size_t Columns(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(Cli, HelpKeepsItsDescriptionsInOneColumn)
+{
+    for (const char* command : {"convert", "tone", "spatialize", "effect volume", "effect reverb"}) {
+        const ToolResult help = Velar(std::string(command) + " --help");
+        ASSERT_EQ(help.exitCode, 0) << command;
+        std::istringstream lines(help.output);
+        int options = 0;
+        for (std::string line; std::getline(lines, line);) {
+            // An option with its description on the same line: "  -x,--name TYPE   Description".
+            const size_t gap = line.find("  ", 2);
+            if (line.rfind("  -", 0) != 0 || gap == std::string::npos || line.find_first_not_of(' ', gap) == std::string::npos) continue;
+            EXPECT_EQ(Columns(line.substr(0, line.find_first_not_of(' ', gap))), 30u) << command << ": " << line;
+            ++options;
+        }
+        EXPECT_GT(options, 1) << help.output;
+    }
 }
 
 TEST(Cli, InfoSaysWhenAFileIsCutShort)
