@@ -48,9 +48,7 @@ void PrintText(const std::string& path, const SoundFileInfo& info)
     if (!info.notice.empty()) std::printf("Opens as:   %s\n", info.notice.c_str());
     std::printf("Frames:     %lld\n", static_cast<long long>(info.frames));
     // As sox warns of a premature end: the length shown is the header's, not what is there.
-    if (info.cutShort)
-        std::printf("Cut short:  the file holds %lld of them (%s); the rest opens as silence\n", static_cast<long long>(info.framesPresent),
-                    TimeText(info.rate ? static_cast<double>(info.framesPresent) / info.rate : 0.0).c_str());
+    if (info.cutShort) std::printf("Cut short:  %s\n", CutShortText(info).c_str());
     std::printf("Duration:   %s\n", TimeText(info.Duration()).c_str());
     std::printf("Data size:  %s bytes\n", GroupedNumber(static_cast<long long>(info.dataBytes)).c_str());
     if (!info.annotation.empty()) std::printf("Annotation: %s\n", info.annotation.c_str());

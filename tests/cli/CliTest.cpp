@@ -164,13 +164,18 @@ TEST(Cli, InfoSaysWhenAFileIsCutShort)
         std::string file, line, json;
     };
     for (const Case& c : {Case{"whole.wav", "", "\"cutShort\": false, \"framesPresent\": 8000"},
-                          Case{"cut.wav", "Cut short:  the file holds 2000 of them (00:00:00.250); the rest opens as silence\n",
+                          Case{"cut.wav", "Cut short:  the file holds 2000 of its 8000 frames (00:00:00.250); the rest is silence\n",
                                "\"cutShort\": true, \"framesPresent\": 2000"}}) {
         const ToolResult text = Velar("info " + Quote(dir / c.file));
         EXPECT_EQ(text.exitCode, 0) << text.output;
         EXPECT_NE(text.output.find("Frames:     8000\n" + c.line + "Duration:"), std::string::npos) << text.output;
         const ToolResult json = Velar("info --json " + Quote(dir / c.file));
         EXPECT_NE(json.output.find(c.json), std::string::npos) << json.output;
+        // A conversion keeps the header's length and says that the end is silence.
+        const ToolResult copy = Velar("convert -q " + Quote(dir / c.file) + " " + Quote(dir / "copy.wav"));
+        EXPECT_EQ(copy.exitCode, 0) << copy.output;
+        const std::string warning = c.line.empty() ? "" : "velar: " + dir / c.file + ": warning: cut short: " + c.line.substr(12);
+        EXPECT_EQ(copy.output, warning);
     }
 }
 
