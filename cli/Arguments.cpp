@@ -40,7 +40,8 @@ CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, c
                 return "'" + text + "' is outside " + Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
             return {};
         },
-        Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi)), ""));
+        // ASCII only: the help lays out its columns by bytes, and "…" would push them apart.
+        Plain(static_cast<double>(lo)) + " to " + Plain(static_cast<double>(hi)), ""));
     return option;
 }
 
@@ -75,11 +76,19 @@ bool IsTime(const std::string& text)
     return SecondsOf(text) >= 0 || (ParseDecimal(digits, v) && v >= 0);
 }
 
-CLI::Option* AddTime(CLI::App* command, const std::string& names, std::string& text, const std::string& help)
+// The forms a time takes, as the messages and help name them.
+static std::string TimeForms(bool bareIsSeconds)
 {
-    auto* option = command->add_option(names, text, help + " (seconds as 1.5s, hh:mm:ss.mmm, or frames as 44100 or 44100f)");
+    return bareIsSeconds ? "1.5 or 1.5s, hh:mm:ss.mmm, or frames: 44100f" : "1.5s, hh:mm:ss.mmm, or frames: 44100";
+}
+
+CLI::Option* AddTime(CLI::App* command, const std::string& names, std::string& text, const std::string& help, bool bareIsSeconds)
+{
+    const std::string forms = bareIsSeconds ? " (seconds as 1.5 or 1.5s, hh:mm:ss.mmm, or frames as 44100f)"
+                                            : " (seconds as 1.5s, hh:mm:ss.mmm, or frames as 44100 or 44100f)";
+    auto* option = command->add_option(names, text, help + forms);
     option->check(CLI::Validator(
-        [](std::string& t) -> std::string { return IsTime(t) ? "" : "'" + t + "' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100)"; },
+        [bareIsSeconds](std::string& t) -> std::string { return IsTime(t) ? "" : "'" + t + "' is not a time (" + TimeForms(bareIsSeconds) + ")"; },
         "TIME", ""));
     return option;
 }
@@ -95,7 +104,7 @@ int64_t FramesOf(const std::string& text, int rate, bool bareIsSeconds, const st
     }
     const double seconds = SecondsOf(text);
     if (seconds >= 0) return static_cast<int64_t>(std::llround(seconds * rate));
-    throw CommandFailure(option + ": '" + text + "' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100)", kExitUsage);
+    throw CommandFailure(option + ": '" + text + "' is not a time (" + TimeForms(bareIsSeconds) + ")", kExitUsage);
 }
 
 } // namespace velar::cli

@@ -18,8 +18,9 @@ CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& valu
 CLI::Option* AddNumber(CLI::App* command, const std::string& names, int& value, const std::string& help, int lo, int hi);
 
 /// Adds an option that takes a time (seconds "1.5s", "hh:mm:ss.mmm", or frames "44100",
-/// "44100f"); the text is checked as it is given and turned into frames by FramesOf.
-CLI::Option* AddTime(CLI::App* command, const std::string& names, std::string& text, const std::string& help);
+/// "44100f"); the text is checked as it is given and turned into frames by FramesOf, with the
+/// same bareIsSeconds, which the help and messages follow.
+CLI::Option* AddTime(CLI::App* command, const std::string& names, std::string& text, const std::string& help, bool bareIsSeconds = false);
 
 /// Whether text is a time as AddTime takes it.
 bool IsTime(const std::string& text);

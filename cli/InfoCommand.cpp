@@ -47,6 +47,8 @@ void PrintText(const std::string& path, const SoundFileInfo& info)
     std::printf("Encoding:   %s %s\n", info.encodingName.c_str(), info.container.c_str());
     if (!info.notice.empty()) std::printf("Opens as:   %s\n", info.notice.c_str());
     std::printf("Frames:     %lld\n", static_cast<long long>(info.frames));
+    // As sox warns of a premature end: the length shown is the header's, not what is there.
+    if (info.cutShort) std::printf("Cut short:  %s\n", CutShortText(info).c_str());
     std::printf("Duration:   %s\n", TimeText(info.Duration()).c_str());
     std::printf("Data size:  %s bytes\n", GroupedNumber(static_cast<long long>(info.dataBytes)).c_str());
     if (!info.annotation.empty()) std::printf("Annotation: %s\n", info.annotation.c_str());
@@ -71,6 +73,8 @@ std::string JsonOf(const std::string& path, const SoundFileInfo& info)
     return "{\"file\": " + Json(path) + ", \"container\": " + Json(info.container) + ", \"format\": " + Json(info.formatName) +
            ", \"encoding\": " + Json(info.encodingName) + Format(", \"rate\": %u, \"channels\": %d, \"bits\": %d, \"frames\": %lld, \"duration\": %.6f",
                                                                 info.rate, info.channels, info.bits, static_cast<long long>(info.frames), info.Duration()) +
+           Format(", \"cutShort\": %s, \"framesPresent\": %lld", info.cutShort ? "true" : "false",
+                  static_cast<long long>(info.cutShort ? info.framesPresent : info.frames)) +
            ", \"opensAs\": " + Json(info.notice) + ", \"refusal\": " + Json(info.refusal) + ", \"markers\": [" + markers + "], \"chunks\": [" + chunks + "]}";
 }
 

@@ -112,7 +112,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     static RecordOptions o;
     auto* cmd = app.add_subcommand(kRecordCommand.name, kRecordCommand.description);
     cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();
-    AddTime(cmd, "--seconds", o.length, "Length to record; a bare number is seconds")->required();
+    AddTime(cmd, "--seconds", o.length, "Length to record", true)->required();
     AddNumber(cmd, "-r,--rate", o.rate, "Frames per second", 1000, 192000);
     AddNumber(cmd, "-c,--channels", o.channels, "1 or 2", 1, 2);
     AddNumber(cmd, "-b,--bits", o.bits, "8 or 16", 8, 16)->check(CLI::IsMember({8, 16}));

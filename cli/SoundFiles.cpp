@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/MessageSink.h"
+#include "base/TextFormat.h"
 #include "cli/Command.h"
 #include "cli/TerminalProgress.h"
 #include "wave/AuFile.h"
@@ -156,6 +157,17 @@ void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound)
     }
     if (!ok) ThrowReadFailure(path, file, type, sound, messages);
     for (const auto& text : messages.texts) Warn(path, text);
+    // The reader fills what a damaged copy lacks with silence without a word; say so, as sox does.
+    SoundFileInfo info;
+    std::string error, reason;
+    if (ReadSoundFileInfoAs(file, type, info, error, reason) && info.cutShort) Warn(path, "cut short: " + CutShortText(info));
+}
+
+std::string CutShortText(const SoundFileInfo& info)
+{
+    const double seconds = info.rate ? static_cast<double>(info.framesPresent) / info.rate : 0.0;
+    return Format("the file holds %lld of its %lld frames (%s); the rest is silence", static_cast<long long>(info.framesPresent),
+                  static_cast<long long>(info.frames), TimeText(seconds).c_str());
 }
 
 void ReadInfoOrFail(const std::string& path, SoundFileInfo& info)

@@ -179,14 +179,14 @@ SourcePosition ParsePoint(const std::string& text, const char* option)
         const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), v[i]);
         ok = !p.empty() && ec == std::errc() && end == p.data() + p.size() && std::isfinite(v[i]);
     }
-    if (!ok) throw CommandFailure(std::string(option) + ": \"" + text + "\" is not a position X,Y,Z of three finite numbers");
+    if (!ok) throw CommandFailure(std::string(option) + ": \"" + text + "\" is not a position X,Y,Z of three finite numbers", kExitUsage);
     return {v[0], v[1], v[2]};
 }
 
 SourcePosition Ball(int number)
 {
     SourcePosition p;
-    if (!SystemBallPosition(number, p)) throw CommandFailure("there is no ball " + std::to_string(number) + " (1…26)");
+    if (!SystemBallPosition(number, p)) throw CommandFailure("there is no ball " + std::to_string(number) + " (1…26)", kExitUsage);
     return p;
 }
 
@@ -194,13 +194,13 @@ SourcePosition Ball(int number)
 void RenderWav(const SpatializeOptions& o, const std::string& inPath, const std::string& outPath)
 {
     const int sources = (o.ball != 0) + !o.position.empty() + !o.path.empty() + (o.fromBall != 0 || o.toBall != 0);
-    if (sources != 1) throw CommandFailure("give one source: --ball, --position, --path, or --from-ball with --to-ball");
+    if (sources != 1) throw CommandFailure("give one source: --ball, --position, --path, or --from-ball with --to-ball", kExitUsage);
     std::optional<SourcePath> path;
     SourcePosition fixed;
     if (o.ball) fixed = Ball(o.ball);
     if (!o.position.empty()) fixed = ParsePoint(o.position, "--position");
     if (o.fromBall || o.toBall) {
-        if (!o.fromBall || !o.toBall) throw CommandFailure("--from-ball and --to-ball go together");
+        if (!o.fromBall || !o.toBall) throw CommandFailure("--from-ball and --to-ball go together", kExitUsage);
         path = SourcePath::Line(Ball(o.fromBall), Ball(o.toBall));
     }
     if (!o.path.empty()) {
@@ -208,7 +208,7 @@ void RenderWav(const SpatializeOptions& o, const std::string& inPath, const std:
         for (const std::string& point : Split(o.path, ';'))
             if (!point.empty()) points.push_back(ParsePoint(point, "--path"));
         path = SourcePath(std::move(points));
-        if (!path->IsValid()) throw CommandFailure(kTooFewPathPointsText);
+        if (!path->IsValid()) throw CommandFailure(std::string("--path: ") + kTooFewPathPointsText, kExitUsage);
     }
 
     CWaveBuffer sound; // the header only: the frames are streamed

@@ -46,7 +46,7 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     static ToneOptions o;
     auto* cmd = app.add_subcommand("tone", "Write a sine tone in the format the file name ends in");
     cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();
-    AddTime(cmd, "--seconds", o.length, "Length; a bare number is seconds")->capture_default_str();
+    AddTime(cmd, "--seconds", o.length, "Length", true)->capture_default_str();
     AddNumber(cmd, "--frequency", o.frequency, "Frequency in Hz", 1.0, 30000.0);
     AddNumber(cmd, "--level", o.level, "Peak level, 0…1 of full scale", 0.0, 1.0);
     AddNumber(cmd, "-r,--rate", o.rate, "Frames per second", 1000, 192000);

@@ -70,8 +70,13 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e); // --help, --version
-        const auto chosen = app.get_subcommands();
-        const std::string help = chosen.empty() ? "velar --help" : "velar " + chosen.front()->get_name() + " --help";
+        // The innermost command named ("velar effect volume") is the one whose help lists the options.
+        std::string help = "velar";
+        for (const CLI::App* at = &app; !at->get_subcommands().empty();) {
+            at = at->get_subcommands().front();
+            help += " " + at->get_name();
+        }
+        help += " --help";
         return Fail(std::string(e.what()) + "; see " + help, kExitUsage);
     } catch (const CommandFailure& e) {
         progress.Remove();

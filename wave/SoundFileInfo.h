@@ -25,6 +25,7 @@ struct SoundFileInfo {
     int64_t frames = 0;       ///< frames the header claims (a file cut short holds fewer)
     uint64_t dataBytes = 0;   ///< bytes of sample data the header claims
     bool cutShort = false;    ///< the file holds fewer of them (WAV)
+    int64_t framesPresent = 0; ///< how many it holds
     std::string annotation;   ///< an AU file's text
     std::vector<MarkerRecord> markers;
     std::vector<Chunk> chunks; ///< chunks kept for the next save, in file order

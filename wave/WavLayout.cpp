@@ -132,6 +132,7 @@ bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
     info.dataBytes = h.claimed;
     info.cutShort = h.present < h.claimed;
     info.frames = static_cast<int64_t>(h.claimed / f.record.blockAlign);
+    info.framesPresent = static_cast<int64_t>(h.present / f.record.blockAlign);
     info.refusal = f.refusal;
     if (f.decodable) info.notice = SoundOrigin{"WAV", f.encoding, f.record.channels}.Notice();
 

@@ -1,8 +1,10 @@
 // The velar tool as a user runs it: exit status, what it prints, what it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,12 +89,15 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     const std::vector<Case> cases = {
         {"info " + Quote(dir / "missing.wav"), 1, "velar: " + dir / "missing.wav" + ": File Open Failure. (No such file or directory)"},
         {"convert " + Quote(ok) + " " + Quote(dir / "no/such/out.wav"), 1, "velar: " + dir / "no/such/out.wav" + ": No such file or directory"},
-        {"tone " + Quote(dir / "t.wav") + " --seconds abc", 2, "velar: --seconds: 'abc' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100); see velar tone --help"},
+        {"tone " + Quote(dir / "t.wav") + " --seconds abc", 2, "velar: --seconds: 'abc' is not a time (1.5 or 1.5s, hh:mm:ss.mmm, or frames: 44100f); see velar tone --help"},
+        {"spatialize --start abc --ball 1 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2,
+         "velar: --start: 'abc' is not a time (1.5s, hh:mm:ss.mmm, or frames: 44100); see velar spatialize --help"},
         {"tone " + Quote(dir / "t.wav") + " --frequency 0x10", 2, "velar: --frequency: '0x10' is not a number; see velar tone --help"},
         {"tone " + Quote(dir / "t.wav") + " --frequency 1e9", 2, "velar: --frequency: '1e9' is outside 1 … 30000; see velar tone --help"},
         {"tone " + Quote(dir / "t.wav") + " -c 1.5", 2, "velar: --channels: '1.5' is not a whole number; see velar tone --help"},
         {"convert --frobnicate " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: The following argument was not expected: --frobnicate; see velar convert --help"},
         {"frobnicate", 2, "velar: unknown command 'frobnicate'; see velar --help"},
+        {"effect volume --volume 500 " + Quote(ok) + " " + Quote(dir / "x.wav"), 2, "velar: --volume: '500' is outside 0 … 300; see velar effect volume --help"},
         {"tone " + Quote(dir / "t.mp3"), 2, "velar: " + dir / "t.mp3" + ": not a sound file name; the name must end in one of .WAV, .AU, .SND, .AIFF, .AIF, .AIFC"},
         {"convert " + Quote(ok) + " " + Quote(ok), 1, "velar: " + ok + ": is also the input; give --force to replace it"},
         {"convert -n " + Quote(ok) + " " + Quote(dir / "exists.wav"), 1, "velar: " + dir / "exists.wav" + ": exists; not replaced (--no-clobber)"},
@@ -115,6 +120,63 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     EXPECT_EQ(Velar("--version").output, "velar 1.2\n");
     const ToolResult help = Velar("--help");
     EXPECT_NE(help.output.find("Exit status: 0 done, 1 failed"), std::string::npos) << help.output;
+    // --seconds takes a bare number as seconds; its help must not offer one as frames.
+    const ToolResult toneHelp = Velar("tone --help");
+    EXPECT_NE(toneHelp.output.find("frames as 44100f)"), std::string::npos) << toneHelp.output;
+    EXPECT_EQ(toneHelp.output.find("frames as 44100 or"), std::string::npos) << toneHelp.output;
+}
+
+// Code points, as a terminal lays out the help's columns.
+static size_t Columns(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(Cli, HelpKeepsItsDescriptionsInOneColumn)
+{
+    for (const char* command : {"convert", "tone", "spatialize", "effect volume", "effect reverb"}) {
+        const ToolResult help = Velar(std::string(command) + " --help");
+        ASSERT_EQ(help.exitCode, 0) << command;
+        std::istringstream lines(help.output);
+        int options = 0;
+        for (std::string line; std::getline(lines, line);) {
+            // An option with its description on the same line: "  -x,--name TYPE   Description".
+            const size_t gap = line.find("  ", 2);
+            if (line.rfind("  -", 0) != 0 || gap == std::string::npos || line.find_first_not_of(' ', gap) == std::string::npos) continue;
+            EXPECT_EQ(Columns(line.substr(0, line.find_first_not_of(' ', gap))), 30u) << command << ": " << line;
+            ++options;
+        }
+        EXPECT_GT(options, 1) << help.output;
+    }
+}
+
+TEST(Cli, InfoSaysWhenAFileIsCutShort)
+{
+    TempDir dir;
+    CWaveBuffer s;
+    ASSERT_TRUE(s.Create(1, 16, 8000, 8000));
+    ASSERT_TRUE(s.Save(dir / "whole.wav"));
+    std::vector<uint8_t> bytes = ReadBytes(dir / "whole.wav");
+    ASSERT_EQ(bytes.size(), 44u + 16000u);
+    bytes.resize(44 + 2 * 2000 + 1); // 2000 frames and half of one
+    WriteBytes(dir / "cut.wav", bytes);
+    struct Case {
+        std::string file, line, json;
+    };
+    for (const Case& c : {Case{"whole.wav", "", "\"cutShort\": false, \"framesPresent\": 8000"},
+                          Case{"cut.wav", "Cut short:  the file holds 2000 of its 8000 frames (00:00:00.250); the rest is silence\n",
+                               "\"cutShort\": true, \"framesPresent\": 2000"}}) {
+        const ToolResult text = Velar("info " + Quote(dir / c.file));
+        EXPECT_EQ(text.exitCode, 0) << text.output;
+        EXPECT_NE(text.output.find("Frames:     8000\n" + c.line + "Duration:"), std::string::npos) << text.output;
+        const ToolResult json = Velar("info --json " + Quote(dir / c.file));
+        EXPECT_NE(json.output.find(c.json), std::string::npos) << json.output;
+        // A conversion keeps the header's length and says that the end is silence.
+        const ToolResult copy = Velar("convert -q " + Quote(dir / c.file) + " " + Quote(dir / "copy.wav"));
+        EXPECT_EQ(copy.exitCode, 0) << copy.output;
+        const std::string warning = c.line.empty() ? "" : "velar: " + dir / c.file + ": warning: cut short: " + c.line.substr(12);
+        EXPECT_EQ(copy.output, warning);
+    }
 }
 
 TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)

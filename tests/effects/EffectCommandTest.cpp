@@ -96,7 +96,7 @@ TEST_F(EffectCommand, HelpListsEverySettingWithItsDefaultAndRange)
             const std::string shown = s.choices.empty() ? "=" + Format("%g", s.value) : std::string("=") + s.choices[static_cast<size_t>(s.value)];
             EXPECT_NE(line.find(shown), std::string::npos) << line;
             if (s.choices.empty()) {
-                EXPECT_NE(line.find(Format("%g … %g", s.low, s.high)), std::string::npos) << line;
+                EXPECT_NE(line.find(Format("%g to %g", s.low, s.high)), std::string::npos) << line;
             }
         }
     }

@@ -230,24 +230,25 @@ TEST_F(Spatialize, BadRequestsFailClearlyAndLeaveTheOutputAlone)
     struct Case {
         std::string args;
         const char* message;
+        int status; // 2: the command line is wrong; 1: it does not fit this sound
     };
     const Case cases[] = {
-        {"--path '1,0,0'", "A moving source needs at least two points."},
-        {"--position 1,nan,0", "not a position"},
-        {"--position 1,2", "not a position"},
-        {"--position 1,2,zero", "not a position"},
-        {"", "give one source"},
-        {"--ball 3 --position 1,0,0", "give one source"},
-        {"--from-ball 3", "go together"},
-        {"--ball 27", "--ball"},
-        {"--ball 5 --start 40000 --frames 10000", "past the end"},
-        {"--ball 5 --start 44100", "no frames"},
+        {"--path '1,0,0'", "--path: A moving source needs at least two points.", 2},
+        {"--position 1,nan,0", "not a position", 2},
+        {"--position 1,2", "not a position", 2},
+        {"--position 1,2,zero", "not a position", 2},
+        {"", "give one source", 2},
+        {"--ball 3 --position 1,0,0", "give one source", 2},
+        {"--from-ball 3", "go together", 2},
+        {"--ball 27", "--ball", 2},
+        {"--ball 5 --start 40000 --frames 10000", "past the end", 1},
+        {"--ball 5 --start 44100", "no frames", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         test::WriteBytes(out, {'k', 'e', 'e', 'p'});
         const auto r = Velar(Quote(in) + " " + Quote(out) + " " + c.args);
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, c.status) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(test::ReadBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     }
