@@ -10,12 +10,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
 #include "ui/dialogs/MarkerDialog.h"
 #include "ui/view/MarkerPainter.h"
 #include "ui/view/SoundView.h"
@@ -308,6 +311,54 @@ protected:
         };
     }
 };
+
+// Counts the paints of a widget: a window that is not asked to repaint goes on showing the
+// markers as they were, though a fresh rendering of it would be right.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(MarkerDialogEditorTest, EveryWindowOfTheSoundShowsItsMarkers)
+{
+    CSoundView& first = Open();
+    Command(ID_WINDOW_NEW);
+    CSoundView& second = *Child()->GetView();
+    ASSERT_NE(&second, &first);
+    Frame().Commands().Action(ID_WINDOW_TILE)->trigger();
+    Settle();
+    ASSERT_TRUE(first.isVisible() && second.isVisible());
+    PaintCounter firstPaints(&first), secondPaints(&second);
+    struct Step {
+        const char* name;
+        CSoundView* in;
+        std::function<void()> act;
+    };
+    const int y = first.Layout().markerStrip.top() + 2;
+    for (const Step& s : {Step{"drop", &second,
+                               [&] {
+                                   second.SetCursor(4000);
+                                   ASSERT_TRUE(second.Execute(ID_EDIT_DROP_MARKER));
+                               }},
+                          Step{"drag", &first, [&] { Drag(&first, {first.ColumnOfFrame(4000), y}, {{first.ColumnOfFrame(6000), y}}); }}}) {
+        Settle();
+        firstPaints.paints = secondPaints.paints = 0;
+        s.act();
+        Settle();
+        EXPECT_GT(firstPaints.paints, 0) << s.name;
+        EXPECT_GT(secondPaints.paints, 0) << s.name;
+    }
+    ASSERT_EQ(first.GetDocument().Sound().Markers().Records().size(), 1u);
+    EXPECT_GT(first.GetDocument().Sound().Markers().Records()[0].position, 5000u) << "dragged";
+}
 
 TEST_F(MarkerDialogEditorTest, AddTakesTheLocationInEveryUnit)
 {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
 #include "tests/ui/UiFixtures.h"
 #include "ui/app/ChildFrame.h"
@@ -132,6 +133,27 @@ TEST_F(StatusPanesTest, PositionsShowInTheChosenFormat)
     Frame().UpdateNow();
     EXPECT_EQ(Child()->PaneText(3), "");
     EXPECT_EQ(Child()->PaneText(4), "");
+}
+
+TEST_F(StatusPanesTest, ASoundCutToNothingShowsNoSelection)
+{
+    const std::string path = files / "short.wav";
+    WriteWav(path, 2, 8000, 16000, "0", 16);
+    ASSERT_TRUE(kKeepUndoSteps.Write(1));
+    Start({QString::fromStdString(path)});
+    CSoundView& view = *Child()->GetView();
+    Command(ID_STATUS_FORMAT_TIME);
+    Command(ID_EDIT_SELECT_ALL);
+    Frame().UpdateNow();
+    ASSERT_EQ(Child()->PaneText(4).toStdString(), "00:00:02.000");
+    Command(ID_EDIT_CUT);
+    Frame().UpdateNow();
+    ASSERT_EQ(view.GetDocument().Sound().GetFrameCount(), 0);
+    for (int pane = 1; pane < 5; ++pane) EXPECT_EQ(Child()->PaneText(pane).toStdString(), "") << pane;
+    Command(ID_EDIT_UNDO);
+    Frame().UpdateNow();
+    EXPECT_EQ(Child()->PaneText(2).toStdString(), "00:00:00.000");
+    EXPECT_TRUE(Child()->PaneText(1).startsWith("Zoom (1 : "));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/DocumentSwitches.h"
+#include "document/EditScope.h"
 #include "document/SoundDoc.h"
 #include "document/UndoManager.h"
 #include "tests/ui/UiFixtures.h"
@@ -107,6 +108,41 @@ TEST_F(ViewUndoTest, TheViewIsRepaintedFromTheRestoredSound)
     EXPECT_NE(view.RenderWaveArea().pixel(x, topRow), wave) << "silence again";
     Pick(ID_EDIT_REDO);
     EXPECT_EQ(view.RenderWaveArea().pixel(x, topRow), wave);
+}
+
+TEST_F(ViewUndoTest, EveryWindowOfTheSoundShowsTheRestoredSound)
+{
+    CSoundView& first = Open(true);
+    Command(ID_WINDOW_NEW);
+    CSoundView& second = *Child()->GetView();
+    ASSERT_NE(&second, &first);
+    CSoundDoc& doc = first.GetDocument();
+    {
+        CEditScope edit(doc, "Copy Sample", 0, 0);
+        ASSERT_TRUE(doc.Sound().SetFrameCount(12000));
+        for (int f = 0; f < 12000; ++f) doc.Sound().SetSample(0, f, 30000);
+        edit.SamplesWritten(0);
+    }
+    Settle();
+    const QRgb wave = SlotRgb(CColorScheme::WaveOutside);
+    const auto loud = [&](const CSoundView& view) {
+        const int row = view.Layout().lanes[0].top() + view.Geometry().RowOfValue(30000, view.Layout().lanes[0].height());
+        return view.RenderWaveArea().pixel(view.WaveWidth() / 4, row) == wave;
+    };
+    ASSERT_TRUE(loud(first));
+    // The step is taken in the second window; the first must follow it as well.
+    struct Step {
+        int id;
+        bool loud;
+        int frames;
+    };
+    for (const Step s : {Step{ID_EDIT_UNDO, false, 4000}, Step{ID_EDIT_REDO, true, 12000}}) {
+        Pick(s.id);
+        for (const CSoundView* view : {&second, &first}) {
+            EXPECT_EQ(loud(*view), s.loud) << s.id << (view == &first ? " first" : " second");
+            EXPECT_EQ(view->Geometry().Frames(), s.frames) << s.id << (view == &first ? " first" : " second");
+        }
+    }
 }
 
 TEST_F(ViewUndoTest, ALengthBroughtBackKeepsTheSelectionAndCursorInsideTheSound)

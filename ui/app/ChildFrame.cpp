@@ -88,8 +88,9 @@ QString CChildFrame::PaneText(int pane) const { return pane >= 0 && pane < 5 ? m
 void CChildFrame::UpdateStatusPanes()
 {
     QString zoom, start, end, length;
-    // Without data there is nothing to report: the panes keep what they show.
-    if (!m_pView->StatusPaneTexts(zoom, start, end, length)) return;
+    // Without data there is nothing to report, and a sound cut to nothing must not go on
+    // showing the selection it had: the panes are emptied.
+    if (!m_pView->StatusPaneTexts(zoom, start, end, length)) zoom = start = end = length = QString();
     const QString texts[4] = {zoom, start, end, length};
     for (int i = 0; i < 4; ++i)
         if (m_panes[i + 1]->text() != texts[i]) m_panes[i + 1]->setText(texts[i]);

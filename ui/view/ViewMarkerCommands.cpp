@@ -28,7 +28,8 @@ CViewMarkerCommands::CViewMarkerCommands(CSoundView& view) : m_view(view)
 void CViewMarkerCommands::DropMarker()
 {
     m_view.GetDocument().Sound().AddMarker(m_view.GetCursor(), kNewMarkerText, 0);
-    m_view.InvalidateView();
+    // The markers belong to the sound: every window on it shows the change.
+    m_view.GetDocument().UpdateAllViews();
 }
 
 void CViewMarkerCommands::AddMarker()
@@ -41,7 +42,7 @@ void CViewMarkerCommands::AddMarker()
     int frame = 0;
     if (CMarkerDlg::LocationFrame(m_nUnit, dialog.LocationText(), facts, frame))
         sound.AddMarker(frame, dialog.Name().toStdString(), 0);
-    m_view.InvalidateView();
+    m_view.GetDocument().UpdateAllViews();
 }
 
 void CViewMarkerCommands::EditMarker()
@@ -59,7 +60,7 @@ void CViewMarkerCommands::EditMarker()
     // A location that names no frame of the sound leaves the marker where it was.
     CMarkerDlg::LocationFrame(m_nUnit, dialog.LocationText(), facts, frame);
     sound.EditMarker(number, frame, dialog.Name().toStdString(), length);
-    m_view.InvalidateView();
+    m_view.GetDocument().UpdateAllViews();
 }
 
 void CViewMarkerCommands::DeleteMarker()
@@ -67,7 +68,7 @@ void CViewMarkerCommands::DeleteMarker()
     if (!m_bPopupMarker) return;
     m_view.GetDocument().Sound().RemoveMarker(m_nPopupMarker);
     m_bPopupMarker = false;
-    m_view.InvalidateView();
+    m_view.GetDocument().UpdateAllViews();
 }
 
 void CViewMarkerCommands::SelectBetweenMarkers(int frame)

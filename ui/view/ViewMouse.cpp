@@ -123,7 +123,7 @@ void CViewMouse::DragTo(const QPoint& p)
     case Drag::Marker: {
         const int frame = m_view.FrameOfColumn(p.x());
         m_view.GetDocument().Sound().EditMarker(m_nMarker, frame, std::string(), 0);
-        m_view.InvalidateView();
+        m_view.GetDocument().UpdateAllViews();
         break;
     }
     default:

@@ -1,5 +1,8 @@
 #include "ui/view/ViewUndoCommands.h"
 
+#include <vector>
+
+#include "document/DocumentView.h"
 #include "document/SoundDoc.h"
 #include "ui/app/CommandIds.h"
 #include "ui/view/SoundView.h"
@@ -25,12 +28,22 @@ void StopPlayback(CSoundDoc& doc)
 
 } // namespace
 
+void CViewUndoCommands::FollowStep()
+{
+    m_view.OnSoundReplaced();
+    // Every other window on the sound shows the step too, not only the one it was taken in.
+    CSoundDoc& doc = m_view.GetDocument();
+    const std::vector<IDocumentView*> views = doc.Views();
+    for (IDocumentView* view : views)
+        if (view != &m_view) view->OnSoundChanged();
+}
+
 void CViewUndoCommands::Undo()
 {
     CSoundDoc& doc = m_view.GetDocument();
     if (doc.Undo().CanUndo() && doc.Switches().keepUndoSteps) StopPlayback(doc);
     RunUndoCommand(doc.Undo(), doc.Sound(), doc.Switches().keepUndoSteps != 0);
-    m_view.OnSoundReplaced();
+    FollowStep();
 }
 
 void CViewUndoCommands::Redo()
@@ -38,7 +51,7 @@ void CViewUndoCommands::Redo()
     CSoundDoc& doc = m_view.GetDocument();
     if (doc.Undo().CanRedo() && doc.Switches().keepUndoSteps) StopPlayback(doc);
     RunRedoCommand(doc.Undo(), doc.Switches().keepUndoSteps != 0);
-    m_view.OnSoundReplaced();
+    FollowStep();
 }
 
 } // namespace velar

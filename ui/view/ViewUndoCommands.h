@@ -16,6 +16,8 @@ public:
     void Redo();
 
 private:
+    void FollowStep();
+
     CSoundView& m_view;
 };
 
