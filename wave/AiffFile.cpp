@@ -120,12 +120,14 @@ bool CAiffFile::ReadMarks(int64_t dataOffset, uint32_t size)
         m_markers.push_back(r);
         pos += 7 + length + ((length + 1) & 1); // the count and the text are padded to even
     }
-    // Id 0 is no AIFF id: such a marker takes the lowest free one now, as a save would give it.
+    // Ids are positive 16-bit numbers: a marker with 0 or a negative one takes the lowest free
+    // id now, as a save would give it.
+    const auto valid = [](uint32_t id) { return id >= 1 && id <= kLargestMarkId; };
     std::vector<bool> used(65536);
-    for (const MarkerRecord& r : m_markers) used[r.number] = true;
+    for (const MarkerRecord& r : m_markers) used[r.number] = valid(r.number);
     uint32_t spare = 0;
     for (MarkerRecord& r : m_markers) {
-        if (r.number != 0) continue;
+        if (valid(r.number)) continue;
         do ++spare;
         while (used[spare]);
         r.number = r.labelNumber = r.textNumber = spare;
