@@ -16,7 +16,12 @@
 
 #include "tests/ui/AudioFixture.h"
 #include "document/DocumentSwitches.h"
+#include "ui/app/ChildFrame.h"
+#include "ui/app/CommandIds.h"
+#include "ui/app/CommandSet.h"
+#include "ui/app/MainFrame.h"
 #include "ui/transport/LevelMeter.h"
+#include "ui/view/SoundView.h"
 #include "ui/transport/PlayMeterBar.h"
 #include "ui/transport/ProgressBar.h"
 #include "ui/transport/ProgressDlg.h"
@@ -274,6 +279,31 @@ TEST_F(RecordTest, IntoASoundTheRecordingGoesInAtTheCursorAfterAnUndoStep)
         Child()->CloseWithoutPrompt();
         Settle();
     }
+}
+
+TEST_F(RecordTest, EveryWindowOfTheSoundShowsTheMergedRecording)
+{
+    CSoundDoc* doc = OpenPattern("take", 1, 16, 8000, 4000);
+    CSoundView* first = View(doc);
+    Command(ID_WINDOW_NEW);
+    CSoundView* second = Child()->GetView();
+    ASSERT_NE(second, first);
+    Frame().Commands().Action(ID_WINDOW_TILE)->trigger();
+    Settle();
+    ASSERT_TRUE(first->isVisible() && second->isVisible());
+    // The new window records; the first one only shows the sound.
+    second->SetCursor(1000);
+    AnswerRecord(0, 0, 0, false);
+    Command(ID_REMOCON_RECORD);
+    ASSERT_TRUE(doc->Sound().IsRecording());
+    Capture(2048);
+    Settle();
+    QTest::keyClick(second, Qt::Key_Space);
+    Settle();
+    ASSERT_FALSE(doc->Sound().IsRecording());
+    ASSERT_EQ(doc->Sound().GetFrameCount(), 6048);
+    EXPECT_EQ(second->Geometry().Frames(), 6048);
+    EXPECT_EQ(first->Geometry().Frames(), 6048) << "the other window still shows the sound without the recording";
 }
 
 TEST_F(RecordTest, StoppingBeforeAnyBlockCameLeavesTheSoundAsItWas)
