@@ -38,7 +38,7 @@ test-asan: deps
 
 # Every fuzz harness for about 20 seconds: an input that breaks a reader fails the run.
 test-fuzz: fuzz-build
-	@bash tests/fuzz/run.sh $(FUZZ_BUILD) 20
+	@FUZZ_SEED=1 bash tests/fuzz/run.sh $(FUZZ_BUILD) 20
 
 fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

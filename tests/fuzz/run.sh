@@ -2,13 +2,16 @@
 # Runs every fuzz harness of a VELAR_FUZZ build for a while, at most JOBS at a time, and says
 # what each did. Fails when any harness found an input that breaks the code; the input is kept
 # in BUILD/fuzz/findings/<harness>/ (copy it to tests/fuzz/findings/<harness>/ with the fix).
-#   run.sh BUILD SECONDS [HARNESS...]      (JOBS, default 4)
+#   run.sh BUILD SECONDS [HARNESS...]      (JOBS, default 4; FUZZ_SEED, default 0: from the clock)
 set -uo pipefail
 build=${1:?usage: run.sh BUILD SECONDS [HARNESS...]}
 seconds=${2:?usage: run.sh BUILD SECONDS [HARNESS...]}
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-4}
+# A fixed seed makes a short run try the same inputs every time, so it fails on what it found
+# before rather than on whatever a new random walk comes upon.
+seed=${FUZZ_SEED:-0}
 work="$build/fuzz"
 mkdir -p "$work"
 
@@ -33,7 +36,7 @@ run_one() {
   local timeout=10
   [ "$name" = sofa ] && timeout=30
   VELAR_FUZZ_FINDINGS="$findings" "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=$timeout \
-    -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" >"$work/$name.log" 2>&1
+    -seed="$seed" -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" >"$work/$name.log" 2>&1
   echo $? >"$work/$name.rc"
 }
 
