@@ -17,7 +17,7 @@ namespace velar {
 PulseLock::PulseLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
 PulseLock::~PulseLock() { pa_threaded_mainloop_unlock(m_loop); }
 
-pa_sample_spec PulseSampleSpec(const DeviceFormat& format)
+pa_sample_spec PulseSampleFormat(const DeviceFormat& format)
 {
     pa_sample_spec sampleFormat;
     // Our 8-bit samples are stored offset by 128, the unsigned layout.

@@ -73,7 +73,7 @@ private:
 };
 
 /// The server's sample format for one of ours.
-pa_sample_spec PulseSampleSpec(const DeviceFormat& format);
+pa_sample_spec PulseSampleFormat(const DeviceFormat& format);
 
 /// "44100 Hz, 16-bit, stereo", as device messages name a format.
 std::string DeviceFormatText(const DeviceFormat& format);

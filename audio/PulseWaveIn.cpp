@@ -20,7 +20,7 @@ CPulseWaveIn::~CPulseWaveIn() { Close(); }
 
 DeviceStatus CPulseWaveIn::Connect(const std::string& source)
 {
-    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
+    const pa_sample_spec sampleFormat = PulseSampleFormat(m_format);
     if (!pa_sample_spec_valid(&sampleFormat)) return {kMmBadFormat, "The sound server cannot record " + DeviceFormatText(m_format) + "."};
     PulseLock lock(m_system.Loop());
     m_stream = pa_stream_new(m_system.Context(), "Velar Studio recording", &sampleFormat, nullptr);

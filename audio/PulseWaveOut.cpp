@@ -24,7 +24,7 @@ CPulseWaveOut::~CPulseWaveOut() { Close(); }
 
 DeviceStatus CPulseWaveOut::Connect(const std::string& sink)
 {
-    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
+    const pa_sample_spec sampleFormat = PulseSampleFormat(m_format);
     if (!pa_sample_spec_valid(&sampleFormat))
         return {kMmBadFormat, "The sound server cannot play " + DeviceFormatText(m_format) + ". Convert the sound first."};
     PulseLock lock(m_system.Loop());
@@ -118,7 +118,7 @@ void CPulseWaveOut::HandBackPlayed()
     if (!m_stream || m_sent.empty()) return;
     pa_usec_t usec = 0;
     if (pa_stream_get_time(m_stream, &usec) < 0) return;
-    const pa_sample_spec sampleFormat = PulseSampleSpec(m_format);
+    const pa_sample_spec sampleFormat = PulseSampleFormat(m_format);
     const int64_t played = static_cast<int64_t>(pa_usec_to_bytes(usec, &sampleFormat));
     while (!m_sent.empty() && m_sent.front().end <= played) {
         WaveHeader* h = m_sent.front().header;

@@ -18,12 +18,12 @@ std::vector<SofaDirection> FewDirections()
 
 std::string SofaToolMissing() { return HaveTool("ncgen") ? "" : "ncgen is missing (Debian netcdf-bin, scripts/packages/spatial.txt)"; }
 
-std::string MakeSofaFile(const std::string& path, const SofaSpec& spec)
+std::string MakeSofaFile(const std::string& path, const SofaLayout& layout)
 {
-    const size_t m = spec.directions.size();
-    const int r = spec.receivers;
+    const size_t m = layout.directions.size();
+    const int r = layout.receivers;
     std::ostringstream cdl;
-    cdl << "netcdf sofa {\ndimensions:\n  I = 1 ; C = 3 ; R = " << r << " ; E = 1 ; N = " << spec.taps << " ; M = " << m << " ;\n"
+    cdl << "netcdf sofa {\ndimensions:\n  I = 1 ; C = 3 ; R = " << r << " ; E = 1 ; N = " << layout.taps << " ; M = " << m << " ;\n"
         << "variables:\n"
         << "  double ListenerPosition(I, C) ; ListenerPosition:Type = \"cartesian\" ; ListenerPosition:Units = \"metre\" ;\n"
         << "  double ReceiverPosition(R, C, I) ; ReceiverPosition:Type = \"cartesian\" ; ReceiverPosition:Units = \"metre\" ;\n"
@@ -32,23 +32,23 @@ std::string MakeSofaFile(const std::string& path, const SofaSpec& spec)
         << "  double ListenerUp(I, C) ; double ListenerView(I, C) ; ListenerView:Type = \"cartesian\" ; ListenerView:Units = \"metre\" ;\n"
         << "  double Data.IR(M, R, N) ;\n  double Data.SamplingRate(I) ; Data.SamplingRate:Units = \"hertz\" ;\n"
         << "  double Data.Delay(I, R) ;\n"
-        << "  :Conventions = \"SOFA\" ; :Version = \"1.0\" ; :SOFAConventions = \"" << spec.convention << "\" ;\n"
+        << "  :Conventions = \"SOFA\" ; :Version = \"1.0\" ; :SOFAConventions = \"" << layout.convention << "\" ;\n"
         << "  :SOFAConventionsVersion = \"1.0\" ; :APIName = \"test\" ; :APIVersion = \"1\" ; :AuthorContact = \"\" ;\n"
         << "  :Organization = \"\" ; :License = \"\" ; :DataType = \"FIR\" ; :RoomType = \"free field\" ; :Title = \"\" ;\n"
         << "  :DateCreated = \"\" ; :DateModified = \"\" ;\n"
         << "data:\n  ListenerPosition = 0, 0, 0 ;\n  ReceiverPosition = ";
     for (int i = 0; i < r; ++i) cdl << (i ? ", " : "") << "0, " << (i == 0 ? 0.09 : -0.09) << ", 0";
     cdl << " ;\n  SourcePosition = ";
-    for (size_t i = 0; i < m; ++i) cdl << (i ? ", " : "") << spec.directions[i].azimuth << ", " << spec.directions[i].elevation << ", 1.2";
+    for (size_t i = 0; i < m; ++i) cdl << (i ? ", " : "") << layout.directions[i].azimuth << ", " << layout.directions[i].elevation << ", 1.2";
     cdl << " ;\n  EmitterPosition = 0, 0, 0 ;\n  ListenerUp = 0, 0, 1 ;\n  ListenerView = 1, 0, 0 ;\n  Data.IR = ";
     bool first = true;
     for (size_t i = 0; i < m; ++i)
         for (int e = 0; e < r; ++e)
-            for (int t = 0; t < spec.taps; ++t) {
-                cdl << (first ? "" : ", ") << (t == spec.firstTap + static_cast<int>(i) + e ? spec.impulse : 0.0);
+            for (int t = 0; t < layout.taps; ++t) {
+                cdl << (first ? "" : ", ") << (t == layout.firstTap + static_cast<int>(i) + e ? layout.impulse : 0.0);
                 first = false;
             }
-    cdl << " ;\n  Data.SamplingRate = " << spec.rate << " ;\n  Data.Delay = ";
+    cdl << " ;\n  Data.SamplingRate = " << layout.rate << " ;\n  Data.Delay = ";
     for (int i = 0; i < r; ++i) cdl << (i ? ", " : "") << "0";
     cdl << " ;\n}\n";
     const std::string cdlPath = path + ".cdl";

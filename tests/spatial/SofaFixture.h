@@ -15,7 +15,7 @@ struct SofaDirection {
 /// What the file holds. Each receiver r of measurement m gets an impulse of height
 /// impulse at tap firstTap + m (the left ear) or firstTap + m + 1 (the right ear), so a
 /// table entry tells which measurement it took.
-struct SofaSpec {
+struct SofaLayout {
     std::string convention = "SimpleFreeFieldHRIR";
     int receivers = 2;
     double rate = 48000;
@@ -29,7 +29,7 @@ struct SofaSpec {
 std::vector<SofaDirection> FewDirections();
 
 /// Writes the file; empty on success, else what went wrong (ncgen's output).
-std::string MakeSofaFile(const std::string& path, const SofaSpec& spec);
+std::string MakeSofaFile(const std::string& path, const SofaLayout& layout);
 
 /// Why SOFA files cannot be made here, or empty when they can.
 std::string SofaToolMissing();

@@ -30,10 +30,10 @@ protected:
     {
         if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
     }
-    std::string Make(const char* name, const SofaSpec& spec)
+    std::string Make(const char* name, const SofaLayout& layout)
     {
         const std::string path = dir / name;
-        const std::string error = MakeSofaFile(path, spec);
+        const std::string error = MakeSofaFile(path, layout);
         EXPECT_EQ(error, "");
         return path;
     }
@@ -79,9 +79,9 @@ TEST(SofaKemarTest, TheKemarFileChosenByHandIsTheBuiltInTable)
 
 TEST_F(SofaSetTest, ASmallSetAt48kHzIsTakenByNearestDirectionAndResampledWhenNeeded)
 {
-    SofaSpec spec;
-    spec.directions = FewDirections();
-    const std::string path = Make("few.sofa", spec);
+    SofaLayout layout;
+    layout.directions = FewDirections();
+    const std::string path = Make("few.sofa", layout);
 
     HrirRingTable table;
     ASSERT_TRUE(ReadSofaRingTable(path, 48000, table));
@@ -117,11 +117,11 @@ TEST_F(SofaSetTest, ASmallSetAt48kHzIsTakenByNearestDirectionAndResampledWhenNee
 
 TEST_F(SofaSetTest, ARenderingConvolvesWithTheChosenSet)
 {
-    SofaSpec spec;
-    spec.directions = FewDirections();
-    spec.rate = 22050;
+    SofaLayout layout;
+    layout.directions = FewDirections();
+    layout.rate = 22050;
     HrirRingTable table;
-    ASSERT_TRUE(ReadSofaRingTable(Make("render.sofa", spec), 22050, table));
+    ASSERT_TRUE(ReadSofaRingTable(Make("render.sofa", layout), 22050, table));
     const CHrirSet set(table, "render.sofa");
 
     auto sound = MakeSound(1, 16, 600, [](int, int f) { return f == 0 ? 20000 : 0; });
@@ -142,16 +142,16 @@ TEST_F(SofaSetTest, FilesThatCannotBeSetsAreRefusedEachForItsReason)
 {
     const std::string text = dir / "notes.sofa";
     std::ofstream(text) << "these are my notes, not responses\n";
-    SofaSpec other;
+    SofaLayout other;
     other.convention = "GeneralFIR";
     other.directions = FewDirections();
-    SofaSpec one = other;
+    SofaLayout one = other;
     one.convention = "SimpleFreeFieldHRIR";
     one.receivers = 1;
-    SofaSpec noRate = one;
+    SofaLayout noRate = one;
     noRate.receivers = 2;
     noRate.rate = 0;
-    SofaSpec few = noRate;
+    SofaLayout few = noRate;
     few.rate = 48000;
     few.directions.resize(3);
     const struct {
@@ -185,11 +185,11 @@ TEST_F(SofaSetTest, FilesThatCannotBeSetsAreRefusedEachForItsReason)
 TEST_F(SofaSetTest, TheChoiceIsKeptAndARefusedFileLeavesTheResponsesInUse)
 {
     SettingsHome home;
-    SofaSpec spec;
-    spec.directions = FewDirections();
-    const std::string good = Make("mine.sofa", spec);
-    spec.receivers = 1;
-    const std::string bad = Make("bad.sofa", spec);
+    SofaLayout layout;
+    layout.directions = FewDirections();
+    const std::string good = Make("mine.sofa", layout);
+    layout.receivers = 1;
+    const std::string bad = Make("bad.sofa", layout);
 
     CHrirSetChoice choice;
     EXPECT_TRUE(choice.LoadKept(44100));

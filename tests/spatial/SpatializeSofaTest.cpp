@@ -19,10 +19,10 @@ TEST(SpatializeSofaTest, AChosenSetIsResampledAndUsedAndABadOneIsRefused)
 {
     if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
-    SofaSpec spec;
-    spec.directions = FewDirections();
+    SofaLayout layout;
+    layout.directions = FewDirections();
     const std::string sofa = dir / "mine.sofa";
-    ASSERT_EQ(MakeSofaFile(sofa, spec), "");
+    ASSERT_EQ(MakeSofaFile(sofa, layout), "");
 
     const std::vector<int> samples = RandomSamples(5000, 12000, 7);
     auto sound = MakeSound(1, 16, 5000, [&](int, int f) { return samples[static_cast<size_t>(f)]; });

@@ -363,13 +363,13 @@ TEST_F(UserDialogTest, PresetsAreSavedAndReadBackInUsersoundIni)
 TEST_F(UserDialogTest, ASofaSetChosenHereRendersAsTheCommandLineToolDoes)
 {
     if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
-    SofaSpec spec;
-    spec.directions = FewDirections();
+    SofaLayout layout;
+    layout.directions = FewDirections();
     const std::string sofa = files / "mine.sofa";
-    ASSERT_EQ(MakeSofaFile(sofa, spec), "");
-    spec.receivers = 1;
+    ASSERT_EQ(MakeSofaFile(sofa, layout), "");
+    layout.receivers = 1;
     const std::string one = files / "one.sofa";
-    ASSERT_EQ(MakeSofaFile(one, spec), "");
+    ASSERT_EQ(MakeSofaFile(one, layout), "");
 
     const std::string path = MakeSound("stereo.wav", 2, 16, 6000);
     CSoundDoc* doc = Open(path);
