@@ -6,14 +6,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <QWindow>
 
+#include "bench/scene/ShownWindow.h"
 #include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
 #include "spatial/BinauralRender.h"
@@ -45,12 +44,7 @@ void SceneRedrawWhileTurning(benchmark::State& state)
     model.Load(CSystemSoundDlg::DefaultModelPath().toStdString());
     CSystemSceneView view(scene, model);
     view.resize(440, 380);
-    view.show();
-    for (int i = 0; i < 500 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!view.windowHandle() || !view.windowHandle()->isExposed()) {
+    if (!ShowExposed(view)) {
         state.SkipWithError("the scene window was never shown");
         return;
     }

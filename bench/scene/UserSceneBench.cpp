@@ -6,10 +6,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
+#include "bench/scene/ShownWindow.h"
 #include "settings/ShippedSettings.h"
 #include "spatial/HrirSet.h"
 #include "spatial/ListenerModel.h"
@@ -46,12 +45,7 @@ void UserSceneRedrawWhileRecording(benchmark::State& state)
     scene.showDirections = true;
     scene.SetMovingMode();
     view.resize(520, 420);
-    view.show();
-    for (int i = 0; i < 500 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!view.windowHandle() || !view.windowHandle()->isExposed()) {
+    if (!ShowExposed(view)) {
         state.SkipWithError("the scene window was never shown");
         return;
     }
