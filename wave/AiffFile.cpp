@@ -25,6 +25,11 @@ bool IsOneOf(const std::string& id, std::initializer_list<const char*> ids)
 // AIFF marker ids are positive 16-bit numbers.
 constexpr uint32_t kLargestMarkId = 32767;
 
+bool IsMarkId(uint32_t number)
+{
+    return number >= 1 && number <= kLargestMarkId;
+}
+
 } // namespace
 
 bool CAiffFile::Refuse(CWaveBuffer* report, const std::string& text)
@@ -122,12 +127,11 @@ bool CAiffFile::ReadMarks(int64_t dataOffset, uint32_t size)
     }
     // Ids are positive 16-bit numbers: a marker with 0 or a negative one takes the lowest free
     // id now, as a save would give it.
-    const auto valid = [](uint32_t id) { return id >= 1 && id <= kLargestMarkId; };
     std::vector<bool> used(65536);
-    for (const MarkerRecord& r : m_markers) used[r.number] = valid(r.number);
+    for (const MarkerRecord& r : m_markers) used[r.number] = IsMarkId(r.number);
     uint32_t spare = 0;
     for (MarkerRecord& r : m_markers) {
-        if (valid(r.number)) continue;
+        if (IsMarkId(r.number)) continue;
         do ++spare;
         while (used[spare]);
         r.number = r.labelNumber = r.textNumber = spare;
@@ -281,7 +285,7 @@ bool CAiffFile::Write(const std::string& path, CWaveBuffer& sound, bool saveMark
         for (size_t i = 0; i < count; ++i) {
             const MarkerRecord& r = records[i];
             const std::string text = r.text.substr(0, 255);
-            put(r.number >= 1 && r.number <= kLargestMarkId ? r.number : freeId(), 2);
+            put(IsMarkId(r.number) ? r.number : freeId(), 2);
             put(r.position, 4);
             put(static_cast<uint32_t>(text.size()), 1);
             mark.insert(mark.end(), text.begin(), text.end());
