@@ -15,8 +15,11 @@
 namespace velar {
 namespace {
 
-constexpr uint32_t kSndMagic = 0x2E736E64;         // ".snd"
-constexpr uint32_t kSndMagicReversed = 0x646E732E; // "dns.", the same written backwards
+constexpr uint32_t kSndMagic = 0x2E736E64; // ".snd"
+// Read as big-endian numbers: ".snd" and ".sd\0" order their numbers so, "dns." and "\0ds."
+// (the same written backwards, as DEC machines and sox -L write them) the other way.
+constexpr std::array<uint32_t, 2> kBigEndianMagics{kSndMagic, 0x2E736400};
+constexpr std::array<uint32_t, 2> kLittleEndianMagics{0x646E732E, 0x0064732E};
 constexpr uint32_t kAutoSize = 0xFFFFFFFF;
 constexpr size_t kHeaderBytes = 24;
 
@@ -116,6 +119,17 @@ uint8_t CAuFile::LinearToALaw(int x)
     return static_cast<uint8_t>((c | s) ^ 0x55);
 }
 
+bool CAuFile::IsMagic(const uint8_t* head)
+{
+    const uint32_t word = ReadBE32(head);
+    return std::find(kBigEndianMagics.begin(), kBigEndianMagics.end(), word) != kBigEndianMagics.end() || IsLittleEndianMagic(head);
+}
+
+bool CAuFile::IsLittleEndianMagic(const uint8_t* head)
+{
+    return std::find(kLittleEndianMagics.begin(), kLittleEndianMagics.end(), ReadBE32(head)) != kLittleEndianMagics.end();
+}
+
 bool CAuFile::Refuse(CWaveBuffer* report, const std::string& text)
 {
     m_strFailure = text;
@@ -163,11 +177,10 @@ bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
     }
     uint8_t h[kHeaderBytes];
     const size_t got = ReadSome(h, kHeaderBytes);
-    const uint32_t magic = got >= 4 ? ReadBE32(h) : 0;
-    if (magic != kSndMagic && magic != kSndMagicReversed) return Refuse(report, "Not an AU file: it does not begin with \".snd\".");
+    if (got < 4 || !IsMagic(h)) return Refuse(report, "Not an AU file: it does not begin with \".snd\".");
     if (got < kHeaderBytes) return Refuse(report, "unexpected EOF in AU header");
     // Old DEC files store every number, and the samples, least significant byte first.
-    m_bLittleEndian = magic == kSndMagicReversed;
+    m_bLittleEndian = IsLittleEndianMagic(h);
     const auto field = [&](int i) { return m_bLittleEndian ? ReadLE32(h + 4 * i) : ReadBE32(h + 4 * i); };
     m_nMagic = kSndMagic;
     const uint32_t headerSize = field(1);
@@ -362,8 +375,7 @@ std::string CAuFile::GetFormatName(const std::string& path)
     const bool ok = ReadExact(h, 16);
     CloseRead();
     if (!ok) return "";
-    const bool reversed = ReadBE32(h) == kSndMagicReversed;
-    return GetFormatNameOf(reversed ? ReadLE32(h + 12) : ReadBE32(h + 12));
+    return GetFormatNameOf(IsLittleEndianMagic(h) ? ReadLE32(h + 12) : ReadBE32(h + 12));
 }
 
 } // namespace velar

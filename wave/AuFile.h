@@ -10,8 +10,8 @@ namespace velar {
 class CWaveBuffer;
 struct SoundFileInfo;
 
-/// Sun/NeXT audio files (".snd" header, big-endian numbers; "dns." files of old DEC machines
-/// are little-endian throughout): G.711 μ-law (encodings 0 and 1), 8-bit linear (2), 16-bit
+/// Sun/NeXT audio files (".snd" header, big-endian numbers; "dns." and "\0ds." files of old
+/// DEC machines are little-endian throughout, ".sd\0" is big-endian too): G.711 μ-law (encodings 0 and 1), 8-bit linear (2), 16-bit
 /// linear (3) and G.711 A-law (27); 24/32-bit linear (4, 5), 32/64-bit float (6, 7) and more
 /// than two channels are converted into 16 bits and the first two channels. Law samples
 /// become 16-bit samples in memory. The sound keeps the file's annotation, magic and encoding
@@ -50,6 +50,11 @@ public:
     /// The headers of a file, without its samples; false with the reason in error. A file of
     /// an encoding the program cannot decode is read, its refusal set.
     bool ReadInfo(const std::string& path, SoundFileInfo& info, std::string& error);
+
+    /// Whether four bytes are one of the magic words of an AU file.
+    static bool IsMagic(const uint8_t* head);
+    /// Whether a magic word says that every number and sample is least significant byte first.
+    static bool IsLittleEndianMagic(const uint8_t* head);
 
     /// How an encoding's samples are stored in a big-endian file; false for encodings the
     /// program cannot decode.

@@ -459,8 +459,10 @@ bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& s
 
 SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes)
 {
-    if (bytes >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
-    if (bytes >= 4 && (std::memcmp(head, ".snd", 4) == 0 || std::memcmp(head, "dns.", 4) == 0)) return SoundFileType::Au;
+    // The 64-bit forms of WAV too, so that their reader can say what it cannot read.
+    const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
+    if (bytes >= 12 && riff && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
+    if (bytes >= 4 && CAuFile::IsMagic(head)) return SoundFileType::Au;
     if (bytes >= 12 && std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
         return SoundFileType::Aiff;
     return SoundFileType::Unknown;

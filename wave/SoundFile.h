@@ -172,7 +172,8 @@ bool ReadSoundFile(const std::string& path, CWaveBuffer& sound);
 /// Reads a sound with the reader of a given type, whatever the path's name (a file from a pipe).
 bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& sound);
 
-/// The type a file's first bytes show: "RIFF" … "WAVE", ".snd" or "dns.", "FORM" … "AIFF"/"AIFC".
+/// The type a file's first bytes show: "RIFF" (or "RF64", "BW64") … "WAVE", an AU magic,
+/// "FORM" … "AIFF"/"AIFC".
 SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes);
 
 /// Writes a sound with the writer its extension names; an existing file is replaced only by

@@ -19,6 +19,12 @@ constexpr uint32_t kSoxPipeSize = 0x7FFFF000;
 
 bool IsPlaceholder(uint32_t size) { return size == 0 || size == kUnknownSize; }
 
+bool IsWave64Head(const uint8_t* head)
+{
+    const uint32_t id = ReadLE32(head);
+    return (id == FourCC("RF64") || id == FourCC("BW64")) && ReadLE32(head + 8) == FourCC("WAVE");
+}
+
 uint32_t ToEndOfFile(const RiffReader& riff, int64_t from)
 {
     return static_cast<uint32_t>(std::clamp<int64_t>(riff.FileSize() - from, 0, kUnknownSize - 1));
@@ -60,6 +66,15 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
     code = 0;
     text.clear();
     h.missing = "Not a WAV file: it does not begin with a RIFF WAVE header.";
+    // The 64-bit forms keep their sizes in a "ds64" chunk the program does not read yet: say
+    // what the file is rather than that it is none.
+    uint8_t head[12] = {};
+    if (riff.Seek(0) && riff.Read(head, sizeof head) && IsWave64Head(head)) {
+        text = ChunkIdText(ReadLE32(head)) + " files are not supported.";
+        code = kMmioErrChunkNotFound;
+        return false;
+    }
+    riff.Seek(0);
     if ((code = riff.Descend(h.riff, nullptr, FourCC("RIFF"), FourCC("WAVE")))) return false;
     h.missing = "Not a WAV file: it has no \"fmt \" chunk.";
     const bool openRiff = IsPlaceholder(h.riff.size);

@@ -439,3 +439,27 @@ TEST(AuFile, FailedSavesLeaveTheOldFile)
     ASSERT_TRUE(s.Create(1, 8, 8000, 10));
     EXPECT_FALSE(CAuFile().Write(dir / "no/such/folder/x.au", s));
 }
+
+TEST(AuPeers, LittleEndianFilesFromSoxLoadInEitherMagic)
+{
+    VELAR_NEEDS_TOOL("sox");
+    TempDir dir;
+    // sox -L writes "\0ds."; old DEC machines wrote "dns.". Both order every number and sample
+    // least significant byte first.
+    const std::string sox = dir / "le.au";
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 2 -n -e signed -b 16 -L " + Quote(sox) + " synth 301s whitenoise").exitCode, 0);
+    auto bytes = ReadBytes(sox);
+    ASSERT_GE(bytes.size(), 4u);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("\0ds.", 4));
+    std::memcpy(bytes.data(), "dns.", 4);
+    WriteBytes(dir / "dec.au", bytes);
+    for (const std::string& path : {sox, dir / "dec.au"}) {
+        CWaveBuffer s;
+        ASSERT_TRUE(CAuFile().Read(path, s)) << path << ": " << s.GetError();
+        EXPECT_EQ(s.GetChannels(), 2);
+        EXPECT_EQ(s.GetFrameCount(), 301);
+        EXPECT_EQ(SamplesOf(s), SoxSamples(sox, 16)) << path;
+        EXPECT_EQ(CAuFile().GetFormatName(path), "16-bit linear") << path;
+        EXPECT_EQ(SoundFileTypeOfContent(ReadBytes(path).data(), 4), SoundFileType::Au) << path;
+    }
+}

@@ -3,6 +3,8 @@
 
 #include "tests/support/TestSupport.h"
 #include "base/TextFormat.h"
+#include "wave/SoundFile.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -171,4 +173,23 @@ TEST(WavPeers, LibsndfileSeesOurCuePoints)
     EXPECT_NE(r.output.find("labl"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("second"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Unknown"), std::string::npos) << "libsndfile finds nothing strange:\n" << r.output;
+}
+
+TEST(WavPeers, Rf64FilesSayWhatTheyAre)
+{
+    VELAR_NEEDS_TOOL("ffmpeg");
+    TempDir dir;
+    const std::string path = dir / "rf64.wav";
+    const ToolResult made = RunCommand("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=0.1 -rf64 always " + Quote(path));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    MessageRecorder messages;
+    CWaveBuffer s;
+    EXPECT_FALSE(s.Load(path));
+    EXPECT_EQ(s.GetError(), "RF64 files are not supported.");
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"RF64 files are not supported."}) << "the editor shows why";
+    SoundFileInfo info;
+    std::string error, reason;
+    EXPECT_FALSE(ReadSoundFileInfo(path, info, error, reason));
+    EXPECT_EQ(error, "RF64 files are not supported.");
+    EXPECT_EQ(SoundFileTypeOfContent(ReadBytes(path).data(), 12), SoundFileType::Wav) << "a pipe goes to the WAV reader, which says so";
 }
