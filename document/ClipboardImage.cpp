@@ -9,6 +9,7 @@
 
 #include "base/TextFormat.h"
 #include "wave/RiffFile.h"
+#include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar {
@@ -96,6 +97,10 @@ bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageL
     if (f.channels == 0 || f.bitsPerSample == 0) {
         refusal = Format("The clipboard's sound cannot be pasted: Unsupported WAV format: %s, %u channels, %u bits per sample.",
                          WavCodecName(parsed.codec).c_str(), f.channels, f.bitsPerSample);
+        return false;
+    }
+    if (const std::string why = ImplausibleChannels(f.channels, 0, 0); !why.empty()) {
+        refusal = Format("The clipboard's sound cannot be pasted: %u channels: %s.", f.channels, why.c_str());
         return false;
     }
     if (!parsed.decodable && !parsed.refusal.empty()) {

@@ -188,6 +188,8 @@ bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
     // Only formats the sound can hold; anything else would load as noise or as nothing.
     if (!m_bHaveComm) return Fail(&sound, "Missing COMM chunk in AIFF file");
     if (m_nChannels == 0) return Fail(&sound, Format("unsupported AIFF channel count %u", m_nChannels));
+    if (const std::string why = ImplausibleChannels(m_nChannels, 0, 0); !why.empty())
+        return Fail(&sound, Format("unsupported AIFF channel count %u: ", m_nChannels) + why);
     std::string refusal;
     if (!TakeEncoding(refusal)) return Fail(&sound, refusal);
     if (!(m_rate >= 1 && m_rate <= kMaxSampleRate)) return Fail(&sound, Format("unsupported AIFF sample rate %.0Lf", m_rate));
@@ -252,6 +254,8 @@ bool CAiffFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::stri
         info.refusal = refusal;
     }
     if (m_nChannels == 0) info.refusal = Format("unsupported AIFF channel count %u", m_nChannels);
+    if (const std::string why = ImplausibleChannels(m_nChannels, 0, 0); !why.empty())
+        info.refusal = Format("unsupported AIFF channel count %u: ", m_nChannels) + why;
     info.formatName = m_bAifc ? m_compression : m_nBitsPerSample == 8 ? "PCM(Signed)" : m_nBitsPerSample == 16 ? "PCM(Signed/Motorola)" : "";
     info.markers = m_markers;
     for (const ChunkAt& c : m_others) info.chunks.push_back({c.id, c.size});

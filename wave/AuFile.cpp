@@ -198,10 +198,14 @@ bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
     }
     // The samples follow the header; a header size below the fixed fields is taken as 24.
     const int64_t dataStart = std::max<int64_t>(headerSize, kHeaderBytes);
-    if (dataSize == 0 || dataSize == kAutoSize)
+    const bool sized = dataSize != 0 && dataSize != kAutoSize;
+    if (!sized)
         dataSize = static_cast<uint32_t>(std::min<int64_t>(FileSize() - dataStart, std::numeric_limits<uint32_t>::max() - 1));
     m_nSize = dataSize;
 
+    // Before the encoding: a file refused for its encoding still shows its channels.
+    if (const std::string why = ImplausibleChannels(m_nChannels, 0, 0); !why.empty())
+        return Refuse(report, Format("unsupported AU channel count %u: ", m_nChannels) + why);
     if (!DecodesAs(m_nEncoding, m_encoding)) {
         m_encoding = {};
         return Refuse(report, Format("unsupported AU encoding %u", m_nEncoding) +
@@ -209,6 +213,11 @@ bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
     }
     if (m_bLittleEndian) m_encoding.bigEndian = false;
     if (m_nChannels == 0) return Refuse(report, Format("unsupported AU channel count %u", m_nChannels));
+    // Only a size the header states: the end of a file cut short may fall inside a frame.
+    if (const std::string why = ImplausibleChannels(m_nChannels, uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes),
+                                                    sized ? dataSize : 0);
+        !why.empty())
+        return Refuse(report, Format("unsupported AU channel count %u: ", m_nChannels) + why);
     if (m_nSamplesPerSec < 1 || m_nSamplesPerSec > kMaxSampleRate) return Refuse(report, Format("unsupported AU sample rate %u", m_nSamplesPerSec));
     if (!PlausibleDataSize(dataSize, Remaining())) return Refuse(report, "unexpected EOF in AU data");
     m_nBitsPerSample = static_cast<uint32_t>(m_encoding.bytes * 8);

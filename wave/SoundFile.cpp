@@ -32,6 +32,17 @@ bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize)
     return claimed - have <= allowance;
 }
 
+std::string ImplausibleChannels(uint64_t channels, uint64_t frameBytes, uint64_t dataBytes)
+{
+    if (channels > kMaxFileChannels)
+        return Format("implausibly large number of channels (at most %llu)", static_cast<unsigned long long>(kMaxFileChannels));
+    // A header that claims no samples holds an empty sound whatever its frames.
+    if (frameBytes > dataBytes && dataBytes > 0)
+        return Format("implausibly large number of channels: one frame takes %llu bytes, the samples only %llu",
+                      static_cast<unsigned long long>(frameBytes), static_cast<unsigned long long>(dataBytes));
+    return {};
+}
+
 namespace {
 
 constexpr size_t kRunBytes = size_t{256} << 10;

@@ -21,6 +21,15 @@ inline constexpr uint64_t kMissingFloor = 1 << 20;
 /// damaged header, and no block is allocated for it. One rule for every format.
 bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize);
 
+/// Most channels a file may have; a larger count is taken for a damaged header.
+inline constexpr uint64_t kMaxFileChannels = 64;
+
+/// Why a file's channel count cannot be right, as one rule for every format: above
+/// kMaxFileChannels ("implausibly large number of channels"), or a frame of frameBytes larger
+/// than the dataBytes of samples a header claims (frameBytes 0: not known). Empty when it can.
+/// Counts of 3 up to kMaxFileChannels open as their first two channels.
+std::string ImplausibleChannels(uint64_t channels, uint64_t frameBytes, uint64_t dataBytes);
+
 /// Reads presentBytes of samples coded as encoding in frames of inChannels from the file's
 /// position into the sound, which was created with its stored format and frame count:
 /// whole frames are decoded into its block, the frames the file lacks are silent. Moves the

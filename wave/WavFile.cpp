@@ -110,6 +110,7 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
     if (!ReadWavHeader(riff, m_format.bitsPerSample, true, h, code, text)) {
         if (!text.empty()) m_strError = text;
         if (code) ReportMmError(code);
+        else if (h.refused) ShowMessage(m_strError);
         if (h.clearSound) Clear();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/TextFormat.h"
 #include "wave/KeptChunks.h"
 #include "wave/SoundFile.h"
 #include "wave/SoundFileInfo.h"
@@ -102,6 +103,16 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
         text = "Wave Format Read Failure.";
         return false;
     }
+    h.refused = true;
+    if (const std::string why = ImplausibleChannels(r.channels, 0, 0); !why.empty()) {
+        text = Format("Unsupported WAV channel count %u: %s.", r.channels, why.c_str());
+        return false;
+    }
+    if (r.samplesPerSec < 1 || r.samplesPerSec > CSoundFile::kMaxSampleRate) {
+        text = Format("Unsupported WAV sample rate %u.", r.samplesPerSec);
+        return false;
+    }
+    h.refused = false;
     if ((code = riff.Ascend(h.fmt))) return false;
 
     h.clearSound = true;
@@ -111,6 +122,12 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
     const int64_t inFile = std::max<int64_t>(0, riff.FileSize() - h.data.dataOffset);
     const bool streamed = h.data.size == kUnknownSize || (h.data.size == kSoxPipeSize && inFile < kSoxPipeSize) ||
                           (h.data.size == 0 && (openRiff || h.riff.End() <= h.data.dataOffset));
+    // Only a size the header states: the end of a file cut short may fall inside a frame.
+    if (const std::string why = ImplausibleChannels(r.channels, r.blockAlign, streamed ? 0 : h.data.size); !why.empty()) {
+        text = Format("Unsupported WAV channel count %u: %s.", r.channels, why.c_str());
+        h.refused = true;
+        return false;
+    }
     if (streamed) h.data.size = ToEndOfFile(riff, h.data.dataOffset);
     // Whole frames only: a partial frame at the end holds no sample.
     h.claimed = h.data.size / r.blockAlign * r.blockAlign;

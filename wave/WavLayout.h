@@ -19,6 +19,7 @@ struct WavHeader {
     uint64_t claimed = 0;    ///< bytes of whole frames the header claims
     uint64_t present = 0;    ///< of them, the bytes the file holds
     bool clearSound = false; ///< the failure came after the sound's block was let go
+    bool refused = false;    ///< the failure's text says why the file cannot be opened: shown
     /// After a failed search, what was not found, as the tool says it.
     const char* missing = "";
 };

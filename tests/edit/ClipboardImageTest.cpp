@@ -151,6 +151,8 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
         {"block align", image(badAlign, 12), false, 0, "3-byte frames"},
         {"samples in wider containers", image(wideContainers, 12), false, 0, "6 bytes per frame do not hold 2 channels of 16 bits"},
         {"no channels", image(PcmFormat(0, 16, 8000), 12), false, 0, "0 channels"},
+        {"65 channels", image(PcmFormat(65, 16, 8000), 260), false, 0, "65 channels: implausibly large number of channels (at most 64)"},
+        {"64 channels", image(PcmFormat(64, 16, 8000), 256), true, 256, ""},
         {"a compressed codec", image(adpcm, 512), false, 0, "Unsupported WAV format: IMA ADPCM."},
         {"extensible without its sub-format", image(noSubFormat, 12), false, 0, "without its sub-format"},
         {"extensible of another codec", image(extensible(1, 16, 0x55), 12), false, 0, "Unsupported WAV format: MPEG Layer 3."},

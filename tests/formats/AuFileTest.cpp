@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "wave/AuFile.h"
 #include "wave/SoundFile.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -461,5 +462,48 @@ TEST(AuPeers, LittleEndianFilesFromSoxLoadInEitherMagic)
         EXPECT_EQ(SamplesOf(s), SoxSamples(sox, 16)) << path;
         EXPECT_EQ(CAuFile().GetFormatName(path), "16-bit linear") << path;
         EXPECT_EQ(SoundFileTypeOfContent(ReadBytes(path).data(), 4), SoundFileType::Au) << path;
+    }
+}
+
+TEST(AuFile, ImplausibleChannelCountsAreRefusedAndUpToSixtyFourOpenAsTheFirstTwo)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        uint32_t channels, dataSize;
+        size_t sampleBytes;
+        std::string message; // empty: opens
+        int frames;
+    };
+    const std::string tooMany = "implausibly large number of channels (at most 64)";
+    for (const Case& c : {Case{"all ones", 0xFFFFFFFFu, 0xFFFFFFFFu, 400, "unsupported AU channel count 4294967295: " + tooMany, 0},
+                          Case{"100,000", 100000, 0xFFFFFFFFu, 400, "unsupported AU channel count 100000: " + tooMany, 0},
+                          Case{"65", 65, 0xFFFFFFFFu, 400, "unsupported AU channel count 65: " + tooMany, 0},
+                          Case{"a frame larger than the data", 40, 50, 50,
+                               "unsupported AU channel count 40: implausibly large number of channels: one frame takes 80 bytes, the samples "
+                               "only 50",
+                               0},
+                          Case{"64", 64, 0xFFFFFFFFu, 1280, "", 10}, Case{"3", 3, 60, 60, "", 10}}) {
+        AuParts p;
+        p.encoding = 3;
+        p.channels = c.channels;
+        p.dataSize = c.dataSize;
+        p.samples.assign(c.sampleBytes, 0x11);
+        WriteBytes(dir / "ch.au", AuBytes(p));
+        MessageRecorder messages;
+        CWaveBuffer s;
+        const bool opened = CAuFile().Read(dir / "ch.au", s);
+        EXPECT_EQ(opened, c.message.empty()) << c.name;
+        if (c.message.empty()) {
+            EXPECT_EQ(s.GetChannels(), 2) << c.name;
+            EXPECT_EQ(s.GetFrameCount(), c.frames) << c.name;
+        } else {
+            EXPECT_EQ(messages.messages, std::vector<std::string>{c.message}) << c.name;
+            EXPECT_FALSE(s.HasData()) << c.name;
+        }
+        SoundFileInfo info;
+        std::string error, reason;
+        EXPECT_EQ(ReadSoundFileInfo(dir / "ch.au", info, error, reason), c.message.empty()) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
     }
 }

@@ -278,3 +278,34 @@ TEST(CliFormats, SplitSavesEachStretchBetweenMarkers)
     }
     EXPECT_EQ(RunCommand("ls " + Quote(dir.Path()) + " | wc -l").output, "5\n") << "song.wav and its four parts only";
 }
+
+TEST(CliFormats, ImplausibleChannelsAndRatesFailWithTheirReasonAndWriteNothing)
+{
+    TempDir dir;
+    const auto au = [&](const char* name, uint32_t channels) {
+        Bytes b;
+        b.BE32(0x2E736E64).BE32(24).BE32(0xFFFFFFFF).BE32(3).BE32(8000).BE32(channels).Zeros(400);
+        WriteBytes(dir / name, b.data);
+    };
+    au("all-ones.au", 0xFFFFFFFF);
+    au("many.au", 100000);
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", PcmFormat(1, 16, 0)).ChunkLE("data", Bytes().Zeros(40));
+    WriteBytes(dir / "rate0.wav", RiffWave(chunks));
+    struct Case {
+        const char* file;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"all-ones.au", "unsupported AU channel count 4294967295: implausibly large number of channels"},
+                          Case{"many.au", "unsupported AU channel count 100000: implausibly large number of channels"},
+                          Case{"rate0.wav", "Unsupported WAV sample rate 0."}}) {
+        const std::string in = Quote(dir / c.file);
+        for (const std::string& args : {"info " + in, "info --json " + in, "convert " + in + " " + Quote(dir / "out.wav")}) {
+            const ToolResult r = Velar(args);
+            EXPECT_EQ(r.exitCode, 1) << args << ":\n" << r.output;
+            EXPECT_NE(r.output.find(c.reason), std::string::npos) << args << ":\n" << r.output;
+            EXPECT_EQ(r.output.find("-1"), std::string::npos) << args << ":\n" << r.output;
+            EXPECT_TRUE(ReadBytes(dir / "out.wav").empty()) << args;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "wave/SoundFile.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -179,5 +180,43 @@ TEST(WavDamage, RandomBytesNeverCrash)
             // conversion at most doubles it.
             EXPECT_LE(s.GetDataSize(), 2 * (5 * static_cast<int>(damaged.size()) + static_cast<int>(kMissingFloor)));
         }
+    }
+}
+
+TEST(WavDamage, RatesAndChannelCountsNoSoundCanHaveAreRefusedWithTheirReason)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        uint16_t channels;
+        uint32_t rate;
+        uint32_t dataSize;
+        std::string error; // empty: opens
+    };
+    const std::string tooMany = "implausibly large number of channels (at most 64)";
+    for (const Case& c : {Case{"rate 0", 1, 0, 60, "Unsupported WAV sample rate 0."},
+                          Case{"rate beyond a 32-bit byte rate", 1, 0x20000000u, 60, "Unsupported WAV sample rate 536870912."},
+                          Case{"65 channels", 65, 8000, 1300, "Unsupported WAV channel count 65: " + tooMany + "."},
+                          Case{"a frame larger than the data", 40, 8000, 60,
+                               "Unsupported WAV channel count 40: implausibly large number of channels: one frame takes 80 bytes, the samples "
+                               "only 60."},
+                          Case{"64 channels", 64, 8000, 1280, ""}}) {
+        Bytes chunks;
+        chunks.ChunkLE("fmt ", PcmFormat(c.channels, 16, static_cast<int>(c.rate))).ChunkLE("data", Bytes().Zeros(c.dataSize));
+        WriteBytes(dir / "odd.wav", RiffWave(chunks));
+        MessageRecorder messages;
+        CWaveBuffer s;
+        EXPECT_EQ(s.Load(dir / "odd.wav"), c.error.empty()) << c.name;
+        EXPECT_EQ(s.GetError(), c.error) << c.name;
+        if (c.error.empty()) {
+            EXPECT_EQ(s.GetChannels(), 2) << c.name;
+            EXPECT_EQ(s.GetFrameCount(), 10) << c.name;
+        } else {
+            EXPECT_EQ(messages.messages, std::vector<std::string>{c.error}) << c.name << ": the editor shows why";
+        }
+        SoundFileInfo info;
+        std::string error, reason;
+        EXPECT_EQ(ReadSoundFileInfo(dir / "odd.wav", info, error, reason), c.error.empty()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
     }
 }
