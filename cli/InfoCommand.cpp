@@ -46,6 +46,7 @@ void PrintText(const std::string& path, const SoundFileInfo& info)
                 ChannelText(info.channels).c_str());
     std::printf("Encoding:   %s %s\n", info.encodingName.c_str(), info.container.c_str());
     if (!info.notice.empty()) std::printf("Opens as:   %s\n", info.notice.c_str());
+    for (const auto& note : info.notes) std::printf("Note:       %s\n", note.c_str());
     std::printf("Frames:     %lld\n", static_cast<long long>(info.frames));
     // As sox warns of a premature end: the length shown is the header's, not what is there.
     if (info.cutShort) std::printf("Cut short:  %s\n", CutShortText(info).c_str());
@@ -64,7 +65,8 @@ void PrintText(const std::string& path, const SoundFileInfo& info)
 
 std::string JsonOf(const std::string& path, const SoundFileInfo& info)
 {
-    std::string markers, chunks;
+    std::string markers, chunks, notes;
+    for (const auto& n : info.notes) notes += (notes.empty() ? "" : ", ") + Json(n);
     for (const auto& m : info.markers)
         markers += (markers.empty() ? "" : ", ") + Format("{\"number\": %u, \"frame\": %u, \"length\": %u, \"label\": ", m.number, m.position, m.regionLength) +
                    Json(m.text) + "}";
@@ -75,7 +77,7 @@ std::string JsonOf(const std::string& path, const SoundFileInfo& info)
                                                                 info.rate, info.channels, info.bits, static_cast<long long>(info.frames), info.Duration()) +
            Format(", \"cutShort\": %s, \"framesPresent\": %lld", info.cutShort ? "true" : "false",
                   static_cast<long long>(info.cutShort ? info.framesPresent : info.frames)) +
-           ", \"opensAs\": " + Json(info.notice) + ", \"refusal\": " + Json(info.refusal) + ", \"markers\": [" + markers + "], \"chunks\": [" + chunks + "]}";
+           ", \"opensAs\": " + Json(info.notice) + ", \"refusal\": " + Json(info.refusal) + ", \"notes\": [" + notes + "], \"markers\": [" + markers + "], \"chunks\": [" + chunks + "]}";
 }
 
 void PrintFields(const InfoOptions& o, const SoundFileInfo& info)

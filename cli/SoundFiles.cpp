@@ -157,6 +157,7 @@ void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound)
     }
     if (!ok) ThrowReadFailure(path, file, type, sound, messages);
     for (const auto& text : messages.texts) Warn(path, text);
+    for (const auto& note : sound.GetOrigin().notes) Warn(path, note);
     // The reader fills what a damaged copy lacks with silence without a word; say so, as sox does.
     SoundFileInfo info;
     std::string error, reason;

@@ -54,6 +54,7 @@ bool CAiffFile::WalkChunks(CWaveBuffer* report)
     m_ssndAt = -1;
     m_markers.clear();
     m_others.clear();
+    m_notes.clear();
     for (;;) {
         const int64_t at = Tell();
         if (at + 8 > formEnd) break;
@@ -62,7 +63,10 @@ bool CAiffFile::WalkChunks(CWaveBuffer* report)
         const std::string name(id, 4);
         const int64_t dataOffset = at + 8;
         const bool complete = dataOffset + int64_t{size} <= FileSize();
-        if (name == "SSND") {
+        if (name == "SSND" && m_ssndAt >= 0) {
+            // The samples are the first chunk's; a second one is neither read nor kept.
+            m_notes.push_back(RepeatedChunkNote(name, size));
+        } else if (name == "SSND") {
             m_ssndAt = dataOffset;
             m_ssndSize = size;
             // A size the file cannot hold (or too small for the header) ends the walk: the
@@ -70,6 +74,7 @@ bool CAiffFile::WalkChunks(CWaveBuffer* report)
             m_ssndLast = !complete || size < 8 || dataOffset + int64_t{size} + (size & 1) >= formEnd;
             if (m_ssndLast) break;
         } else if (name == "COMM") {
+            if (m_bHaveComm) m_notes.push_back(RepeatedChunkNote(name, size, false));
             const uint32_t expected = m_bAifc ? 22 : 18;
             if (m_bAifc ? size < expected : size != expected) {
                 m_bCommSizeOk = false;
@@ -215,7 +220,7 @@ bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
 
     sound.SetAnnotation("");
     sound.SetAuOrigin(0, 0);
-    sound.SetOrigin({m_bAifc ? "AIFC" : "AIFF", m_encoding, static_cast<int>(m_nChannels)});
+    sound.SetOrigin({m_bAifc ? "AIFC" : "AIFF", m_encoding, static_cast<int>(m_nChannels), m_notes});
     sound.Kept().Begin("AIFF", m_nSize, m_nSamplesPerSec);
     for (const ChunkAt& c : m_others) {
         KeptChunk chunk{c.id, std::vector<uint8_t>(c.size), c.place};
@@ -258,6 +263,7 @@ bool CAiffFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::stri
         info.refusal = Format("unsupported AIFF channel count %u: ", m_nChannels) + why;
     info.formatName = m_bAifc ? m_compression : m_nBitsPerSample == 8 ? "PCM(Signed)" : m_nBitsPerSample == 16 ? "PCM(Signed/Motorola)" : "";
     info.markers = m_markers;
+    info.notes = m_notes;
     for (const ChunkAt& c : m_others) info.chunks.push_back({c.id, c.size});
     return true;
 }

@@ -45,7 +45,7 @@ private:
         ChunkPlace place;
     };
 
-    /// Walks every chunk of the form, taking the last "COMM", the place of "SSND", the markers
+    /// Walks every chunk of the form, taking the last "COMM", the place of the first "SSND", the markers
     /// and the chunks to keep. With report set, failures and warnings are shown and kept in the
     /// sound; the last failure's text stays in m_strFailure either way.
     bool WalkChunks(CWaveBuffer* report);
@@ -65,6 +65,7 @@ private:
     bool m_ssndLast = false;   ///< nothing follows it in the file
     std::vector<MarkerRecord> m_markers;
     std::vector<ChunkAt> m_others;
+    std::vector<std::string> m_notes; ///< what the walk passed over (a second "SSND")
     std::string m_strFailure;
 };
 

@@ -34,6 +34,8 @@ struct SoundFileInfo {
     std::string refusal;
     /// What opening changes: "24-bit PCM WAV opened as 16-bit; …"; empty when nothing.
     std::string notice;
+    /// What opening passes over, one sentence each (a second "data" chunk).
+    std::vector<std::string> notes;
 
     double Duration() const { return rate ? static_cast<double>(frames) / rate : 0.0; }
 };

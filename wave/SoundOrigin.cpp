@@ -20,10 +20,20 @@ std::string SoundOrigin::Description() const
 
 std::string SoundOrigin::Notice() const
 {
-    if (!Converted()) return {};
-    const int bits = encoding.StoredBits();
-    return Format("%s opened as %d-bit%s; saving writes %d-bit.", Description().c_str(), bits, channels > 2 ? ", its first two channels" : "",
-                  bits);
+    std::string text;
+    if (Converted()) {
+        const int bits = encoding.StoredBits();
+        text = Format("%s opened as %d-bit%s; saving writes %d-bit.", Description().c_str(), bits, channels > 2 ? ", its first two channels" : "",
+                      bits);
+    }
+    for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
+    return text;
+}
+
+std::string RepeatedChunkNote(const std::string& id, uint64_t bytes, bool first)
+{
+    return Format("The file has a second \"%s\" chunk (%llu bytes): it opens by the %s one.", id.c_str(), static_cast<unsigned long long>(bytes),
+                  first ? "first" : "last");
 }
 
 } // namespace velar

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "wave/SampleCoding.h"
 
@@ -8,9 +11,18 @@ namespace velar {
 /// What a file held before the sound was opened from it, so that the editor and the tool can
 /// say what opening it changed. Empty (no container) for sounds that came from nowhere.
 struct SoundOrigin {
+    SoundOrigin() = default;
+    SoundOrigin(std::string container_, const SampleEncoding& encoding_, int channels_, std::vector<std::string> notes_ = {})
+        : container(std::move(container_)), encoding(encoding_), channels(channels_), notes(std::move(notes_))
+    {
+    }
+
     std::string container; ///< "WAV", "AIFF", "AIFC", "AU"
     SampleEncoding encoding;
     int channels = 0;      ///< the file's own channel count
+    /// What opening passed over, one sentence each ("The file has a second "data" chunk
+    /// (16 bytes): it opens by the first one.").
+    std::vector<std::string> notes;
 
     /// Whether the sound holds less than the file, or a save writes it differently: samples
     /// wider than 16 bits or floats, the first two of more channels, or G.711 samples outside
@@ -18,8 +30,13 @@ struct SoundOrigin {
     bool Converted() const;
     /// "24-bit PCM WAV, 6 channels".
     std::string Description() const;
-    /// The one line the editor shows after opening a converted file; empty when nothing changed.
+    /// The one line the editor shows after opening a file: what the conversion changed, then
+    /// the notes; empty when nothing changed.
     std::string Notice() const;
 };
+
+/// The note for a chunk that describes the samples a second time, of which the file opens by
+/// the first one (or the last, where the format's rule says so).
+std::string RepeatedChunkNote(const std::string& id, uint64_t bytes, bool first = true);
 
 } // namespace velar

@@ -43,10 +43,14 @@ int PercentBefore(int64_t done, int64_t total)
     return total > 0 ? static_cast<int>(std::lround(100.0 * static_cast<double>(done) / static_cast<double>(total))) : 0;
 }
 
-// Every chunk the program neither interprets nor sets aside, with its bytes, in file order.
-void KeepOtherChunks(RiffReader& riff, const WavHeader& h, KeptChunks& kept)
+// Every chunk the program neither interprets nor sets aside, with its bytes, in file order;
+// the notes say which chunks describing the samples again were passed over.
+void KeepOtherChunks(RiffReader& riff, const WavHeader& h, KeptChunks& kept, std::vector<std::string>& notes)
 {
-    for (const RiffChunk& ck : OtherWavChunks(riff, h)) {
+    std::vector<RiffChunk> repeated;
+    const std::vector<RiffChunk> others = OtherWavChunks(riff, h, &repeated);
+    notes = RepeatedChunkNotes(repeated);
+    for (const RiffChunk& ck : others) {
         KeptChunk chunk;
         chunk.id = ChunkIdText(ck.id);
         chunk.body.resize(ck.size);
@@ -176,7 +180,7 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
     UpdateDuration();
     m_origin = {"WAV", f.encoding, f.record.channels};
     m_kept.Begin("WAV", frames, f.record.samplesPerSec);
-    KeepOtherChunks(riff, h, m_kept);
+    KeepOtherChunks(riff, h, m_kept, m_origin.notes);
 
     std::vector<MarkerRecord> records;
     const bool markersOk = ReadWavMarkers(riff, h.riff, records);

@@ -40,7 +40,7 @@ std::string ChunkIdText(uint32_t id)
     return s;
 }
 
-std::vector<RiffChunk> OtherWavChunks(RiffReader& riff, const WavHeader& h)
+std::vector<RiffChunk> OtherWavChunks(RiffReader& riff, const WavHeader& h, std::vector<RiffChunk>* repeated)
 {
     std::vector<RiffChunk> chunks;
     const int64_t limit = riff.LimitOf(&h.riff);
@@ -57,9 +57,21 @@ std::vector<RiffChunk> OtherWavChunks(RiffReader& riff, const WavHeader& h)
         if (id == "LIST" && riff.Read(b + 8, 4) && ReadLE32(b + 8) == FourCC("adtl")) continue;
         // What the file holds of it.
         ck.size = static_cast<uint32_t>(std::clamp<int64_t>(limit - ck.dataOffset, 0, ck.size));
+        // Written back, a stale copy of the samples or their format is what other programs read.
+        if (id == "fmt " || id == "data") {
+            if (repeated) repeated->push_back(ck);
+            continue;
+        }
         chunks.push_back(ck);
     }
     return chunks;
+}
+
+std::vector<std::string> RepeatedChunkNotes(const std::vector<RiffChunk>& repeated)
+{
+    std::vector<std::string> notes;
+    for (const RiffChunk& ck : repeated) notes.push_back(RepeatedChunkNote(ChunkIdText(ck.id), ck.size));
+    return notes;
 }
 
 bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, WavHeader& h, unsigned& code, std::string& text)
@@ -168,7 +180,9 @@ bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
     info.refusal = f.refusal;
     if (f.decodable) info.notice = SoundOrigin{"WAV", f.encoding, f.record.channels}.Notice();
 
-    for (const RiffChunk& ck : OtherWavChunks(riff, h)) info.chunks.push_back({ChunkIdText(ck.id), ck.size});
+    std::vector<RiffChunk> repeated;
+    for (const RiffChunk& ck : OtherWavChunks(riff, h, &repeated)) info.chunks.push_back({ChunkIdText(ck.id), ck.size});
+    info.notes = RepeatedChunkNotes(repeated);
     std::vector<MarkerRecord> records;
     ReadWavMarkers(riff, h.riff, records);
     MarkerList list;

@@ -34,8 +34,12 @@ struct WavHeader {
 bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, WavHeader& header, unsigned& code, std::string& text);
 
 /// The chunks of the RIFF chunk that the program neither interprets nor sets aside, in file
-/// order, each size cut to what the file holds.
-std::vector<RiffChunk> OtherWavChunks(RiffReader& riff, const WavHeader& header);
+/// order, each size cut to what the file holds. Chunks that describe the samples ("fmt ",
+/// "data") are never among them: those the header did not take go to repeated when given.
+std::vector<RiffChunk> OtherWavChunks(RiffReader& riff, const WavHeader& header, std::vector<RiffChunk>* repeated = nullptr);
+
+/// The notes of a file's repeated "fmt " and "data" chunks.
+std::vector<std::string> RepeatedChunkNotes(const std::vector<RiffChunk>& repeated);
 
 /// The four characters of a chunk id.
 std::string ChunkIdText(uint32_t id);

@@ -329,3 +329,25 @@ TEST(Cli, ResamplingKeepsPitchAndDurationAsSoxRateDoes)
         EXPECT_EQ(back.Markers().Records()[0].regionLength, 2205u);
     }
 }
+
+TEST(Cli, ChunksThatDescribeTheSamplesTwiceAreNamedOnceByInfoAndConvert)
+{
+    TempDir dir;
+    Bytes chunks;
+    chunks.ChunkLE("fmt ", PcmFormat(1, 16, 8000)).ChunkLE("data", Bytes().Zeros(8)).ChunkLE("data", Bytes().Zeros(32));
+    WriteBytes(dir / "twice.wav", RiffWave(chunks));
+    const std::string note = "The file has a second \"data\" chunk (32 bytes): it opens by the first one.";
+    const ToolResult info = Velar("info " + Quote(dir / "twice.wav"));
+    EXPECT_EQ(info.exitCode, 0) << info.output;
+    EXPECT_NE(info.output.find("Frames:     4\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Note:       " + note + "\n"), std::string::npos) << info.output;
+    EXPECT_EQ(info.output.find("Chunks:"), std::string::npos) << "nothing is kept of it: " << info.output;
+    const ToolResult json = Velar("info --json " + Quote(dir / "twice.wav"));
+    EXPECT_NE(json.output.find("\"notes\": [\"" + std::string("The file has a second \\\"data\\\" chunk (32 bytes): it opens by the first one.") + "\"]"),
+              std::string::npos)
+        << json.output;
+    const ToolResult copy = Velar("convert -q " + Quote(dir / "twice.wav") + " " + Quote(dir / "copy.wav"));
+    EXPECT_EQ(copy.exitCode, 0) << copy.output;
+    EXPECT_EQ(copy.output, "velar: " + dir / "twice.wav" + ": warning: " + note + "\n");
+    EXPECT_EQ(ReadBytes(dir / "copy.wav").size(), 44u + 8u) << "one data chunk of the first one's 4 frames";
+}

@@ -436,3 +436,24 @@ TEST(AiffFile, FailedSavesLeaveTheOldFile)
     EXPECT_FALSE(CAiffFile().Read(dir / "missing.aiff", s));
     EXPECT_EQ(messages.messages.size(), 1u);
 }
+
+TEST(AiffFile, ASecondSsndIsNeitherReadNorKeptAndTheFileSaysItOpenedByTheFirst)
+{
+    TempDir dir;
+    AiffParts p;
+    p.samples = {0x01, 0x02, 0x03, 0x04};
+    Bytes bytes;
+    bytes.Raw(AiffBytes(p));
+    Bytes stale;
+    stale.BE32(0).BE32(0).Raw(std::vector<uint8_t>(12, 0x55));
+    bytes.ChunkBE("SSND", stale);
+    CSoundFile::WriteBE32(bytes.data.data() + 4, static_cast<uint32_t>(bytes.Size() - 8));
+    WriteBytes(dir / "twice.aiff", bytes.data);
+    MessageRecorder messages;
+    CWaveBuffer s;
+    ASSERT_TRUE(CAiffFile().Read(dir / "twice.aiff", s)) << s.GetError();
+    EXPECT_EQ(SamplesOf(s), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(s.Kept().Empty());
+    EXPECT_EQ(s.GetOrigin().notes, std::vector<std::string>{"The file has a second \"SSND\" chunk (20 bytes): it opens by the first one."});
+    EXPECT_TRUE(messages.messages.empty()) << "said once, where the other notes of an opening are";
+}

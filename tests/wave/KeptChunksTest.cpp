@@ -2,6 +2,8 @@
 // unless an edit made them false; markers reach other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/TestSupport.h"
 #include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
@@ -131,4 +133,63 @@ TEST(KeptChunks, MarkersReachOtherProgramsAsChapters)
     const ToolResult r = RunCommand("ffprobe -v error -show_chapters -of csv=p=0 " + Quote(dir / "m.wav"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "1,1/44100,4410,0.100000,22050,0.500000,verse\n2,1/44100,22050,0.500000,44100,1.000000,chorus\n");
+}
+
+namespace {
+
+// Adds a chunk that describes the samples again after sox's chunks: a second "data" of 16
+// frames at the end, or a second "fmt " (8-bit stereo) before the samples.
+const char* kRepeatChunk = R"PY(
+import sys, struct
+data = open(sys.argv[1], 'rb').read()
+def chunk(tag, body): return tag + struct.pack('<I', len(body)) + body + (b'\0' if len(body) % 2 else b'')
+chunks, pos = [], 12
+while pos + 8 <= len(data):
+    size = struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    chunks.append(data[pos:pos + 8 + size + (size & 1)])
+    pos += 8 + size + (size & 1)
+if sys.argv[3] == 'data':
+    chunks.append(chunk(b'data', bytes(range(32))))
+else:
+    at = [c[:4] for c in chunks].index(b'data')
+    chunks.insert(at, chunk(b'fmt ', struct.pack('<HHIIHH', 1, 2, 22050, 44100, 2, 8)))
+body = b'WAVE' + b''.join(chunks)
+open(sys.argv[2], 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
+)PY";
+
+} // namespace
+
+TEST(KeptChunks, ASecondDataOrFormatChunkIsNeverKeptAndTheFileSaysItOpenedByTheFirst)
+{
+    VELAR_NEEDS_TOOL("sox");
+    VELAR_NEEDS_TOOL("python3");
+    VELAR_NEEDS_TOOL("ffmpeg");
+    TempDir dir;
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(dir / "four.wav") + " synth 4s sine 300").exitCode, 0);
+    struct Case {
+        const char* id;
+        uint32_t bytes;
+    };
+    for (const Case c : {Case{"data", 32}, Case{"fmt ", 16}}) {
+        SCOPED_TRACE(c.id);
+        const std::string twice = dir / "twice.wav", copy = dir / "copy.wav";
+        const ToolResult made = RunPython(kRepeatChunk, {dir / "four.wav", twice, c.id});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        CWaveBuffer s;
+        ASSERT_TRUE(s.Load(twice)) << s.GetError();
+        EXPECT_EQ(s.GetFrameCount(), 4);
+        EXPECT_EQ(s.GetChannels(), 1);
+        EXPECT_EQ(s.GetBitsPerSample(), 16);
+        for (const KeptChunk& k : s.Kept().Chunks()) EXPECT_TRUE(k.id != "data" && k.id != "fmt ") << k.id << " kept";
+        const std::string note = "The file has a second \"" + std::string(c.id) + "\" chunk (" + std::to_string(c.bytes) + " bytes): it opens by the first one.";
+        EXPECT_NE(s.GetOrigin().Notice().find(note), std::string::npos) << s.GetOrigin().Notice();
+        // What other programs read of a converted copy is what the program opened.
+        ASSERT_TRUE(s.ConvertBits(8));
+        ASSERT_TRUE(s.Save(copy));
+        std::vector<std::string> ids = IdsOf(ChunksOf(ReadBytes(copy)));
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), "data"), 1);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), "fmt "), 1);
+        const ToolResult decoded = RunCommand("ffmpeg -v error -i " + Quote(copy) + " -f u8 - | wc -c");
+        EXPECT_EQ(decoded.output, "4\n") << "the frames ffmpeg decodes";
+    }
 }
