@@ -30,6 +30,24 @@ bool IsMarkId(uint32_t number)
     return number >= 1 && number <= kLargestMarkId;
 }
 
+// AIFC codecs of fixed packets, whose COMM counts packets.
+struct AifcPackets {
+    const char* compression;
+    uint32_t bytesPerChannel;
+    uint32_t frames;
+};
+
+constexpr AifcPackets kAifcPackets[] = {
+    {"ima4", 34, 64}, // Apple IMA ADPCM: a 2-byte header and 64 samples of 4 bits per channel
+};
+
+const AifcPackets* PacketsOf(const std::string& compression)
+{
+    for (const AifcPackets& p : kAifcPackets)
+        if (compression == p.compression) return &p;
+    return nullptr;
+}
+
 } // namespace
 
 bool CAiffFile::Refuse(CWaveBuffer* report, const std::string& text)
@@ -257,6 +275,11 @@ bool CAiffFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::stri
     } else {
         info.encodingName = m_compression;
         info.refusal = refusal;
+        // Packets of a known size: COMM counts them, not the frames they hold.
+        if (const AifcPackets* packets = PacketsOf(m_compression)) {
+            info.frames = int64_t{m_nSize} * packets->frames;
+            info.dataBytes = uint64_t{m_nSize} * packets->bytesPerChannel * m_nChannels;
+        }
     }
     if (m_nChannels == 0) info.refusal = Format("unsupported AIFF channel count %u", m_nChannels);
     if (const std::string why = ImplausibleChannels(m_nChannels, 0, 0); !why.empty())

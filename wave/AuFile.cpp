@@ -303,6 +303,8 @@ bool CAuFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::string
     } else {
         info.bits = m_nEncoding == 23 ? 4 : m_nEncoding == 24 ? 8 : m_nEncoding == 25 ? 3 : m_nEncoding == 26 ? 5 : 0;
         info.refusal = m_strFailure;
+        // The ADPCM codes follow each other bit for bit.
+        if (info.bits && m_nChannels) info.frames = static_cast<int64_t>(uint64_t{m_nSize} * 8 / (static_cast<uint64_t>(info.bits) * m_nChannels));
     }
     return true;
 }

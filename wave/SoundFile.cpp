@@ -16,6 +16,7 @@
 #include "wave/AiffFile.h"
 #include "wave/AuFile.h"
 #include "wave/SampleCoding.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 #include "wave/WavePeakCache.h"
 
@@ -399,10 +400,11 @@ bool ReadWav(const std::string& path, CWaveBuffer& sound)
 
 bool WriteWav(const std::string& path, CWaveBuffer& sound, bool saveMarkers) { return sound.Save(path, saveMarkers); }
 
-std::string WavFormatName(const std::string& path)
+std::string WavFileFormatName(const std::string& path)
 {
-    CWaveBuffer probe;
-    return probe.Load(path, true) ? probe.GetFormatTagName() : "";
+    SoundFileInfo info;
+    std::string error, reason;
+    return ReadSoundFileInfoAs(path, SoundFileType::Wav, info, error, reason) ? info.formatName : "";
 }
 
 bool ReadAu(const std::string& path, CWaveBuffer& sound) { return CAuFile().Read(path, sound, true); }
@@ -428,7 +430,7 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 const std::vector<SoundFileFormat>& SoundFileFormats()
 {
     static const std::vector<SoundFileFormat> formats = {
-        {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFormatName},
+        {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFileFormatName},
         {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName},
         {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF", ".AIFC"}, ReadAiff, WriteAiff, AiffFormatName},
     };

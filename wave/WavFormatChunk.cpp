@@ -1,5 +1,6 @@
 #include "wave/WavFormatChunk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -62,6 +63,45 @@ std::string WavCodecName(unsigned tag)
     return FormatTagName(tag);
 }
 
+std::string WavFormatName(const WavSampleFormat& f)
+{
+    if (!f.extensible) return FormatTagName(f.record.formatTag);
+    return f.standardSubFormat ? WavCodecName(f.codec) + " (extensible)" : "WAVE_FORMAT_EXTENSIBLE";
+}
+
+int64_t WavFramesIn(const WavSampleFormat& f, uint64_t bytes)
+{
+    const WaveFormat& r = f.record;
+    if (r.channels == 0 || r.blockAlign == 0) return -1;
+    if (f.decodable) return static_cast<int64_t>(bytes / r.blockAlign);
+    const uint64_t channels = r.channels, align = r.blockAlign;
+    // Each block starts with a header per channel that holds its first samples (IMA: one in 4
+    // bytes, then 8 samples per 4 bytes of each channel; Microsoft: two in 7 bytes, then two
+    // per byte of the channel); a GSM block holds its samples whole.
+    uint64_t perBlock = f.samplesPerBlock;
+    const auto partial = [&](uint64_t rest) -> uint64_t {
+        switch (f.codec) {
+        case 0x0011: return rest >= 4 * channels ? 1 + (rest - 4 * channels) / (4 * channels) * 8 : 0;
+        case 0x0002: return rest >= 7 * channels ? 2 + (rest - 7 * channels) * 2 / channels : 0;
+        default: return 0;
+        }
+    };
+    switch (f.codec) {
+    case 0x0011:
+        if (!perBlock && r.bitsPerSample == 4 && align > 4 * channels) perBlock = partial(align);
+        break;
+    case 0x0002:
+        if (!perBlock && align > 7 * channels) perBlock = partial(align);
+        break;
+    case 0x0031:
+        if (!perBlock && align == 65) perBlock = 320;
+        break;
+    default: return -1;
+    }
+    if (!perBlock) return -1;
+    return static_cast<int64_t>(bytes / align * perBlock + std::min(partial(bytes % align), perBlock));
+}
+
 WaveFormat WavSampleFormat::StoredFormat() const
 {
     WaveFormat f;
@@ -93,6 +133,9 @@ bool ParseWavFormat(const uint8_t* body, size_t size, WavSampleFormat& out)
             return true;
         }
         out.codec = static_cast<uint16_t>(ReadLE32(guid));
+        out.standardSubFormat = true;
+    } else if (size >= 20 && ReadLE16(body + 16) >= 2) {
+        out.samplesPerBlock = ReadLE16(body + 18);
     }
     if (r.channels == 0 || r.blockAlign == 0) return true; // no refusal text: the caller's own
     const int container = r.blockAlign / r.channels;

@@ -168,21 +168,38 @@ bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
     }
     const WavSampleFormat& f = h.format;
     info.container = "WAV";
-    info.formatName = FormatTagName(f.record.formatTag);
+    info.formatName = WavFormatName(f);
     info.encodingName = f.decodable ? f.encoding.Name() : WavCodecName(f.codec);
     info.bits = f.record.bitsPerSample;
     info.channels = f.record.channels;
     info.rate = f.record.samplesPerSec;
-    info.dataBytes = h.claimed;
-    info.cutShort = h.present < h.claimed;
-    info.frames = static_cast<int64_t>(h.claimed / f.record.blockAlign);
-    info.framesPresent = static_cast<int64_t>(h.present / f.record.blockAlign);
     info.refusal = f.refusal;
     if (f.decodable) info.notice = SoundOrigin{"WAV", f.encoding, f.record.channels}.Notice();
 
     std::vector<RiffChunk> repeated;
-    for (const RiffChunk& ck : OtherWavChunks(riff, h, &repeated)) info.chunks.push_back({ChunkIdText(ck.id), ck.size});
+    uint32_t factFrames = 0;
+    bool haveFact = false;
+    for (const RiffChunk& ck : OtherWavChunks(riff, h, &repeated)) {
+        info.chunks.push_back({ChunkIdText(ck.id), ck.size});
+        uint8_t count[4];
+        if (ck.id == FourCC("fact") && ck.size >= 4 && riff.Seek(ck.dataOffset) && riff.Read(count, 4)) {
+            factFrames = ReadLE32(count);
+            haveFact = true;
+        }
+    }
     info.notes = RepeatedChunkNotes(repeated);
+    // A codec's last block may be only partly used; its "fact" chunk then says how much.
+    const auto frames = [&](uint64_t bytes) {
+        const int64_t n = WavFramesIn(f, bytes);
+        return !f.decodable && haveFact && n > 0 && factFrames <= n ? static_cast<int64_t>(factFrames) : std::max<int64_t>(n, 0);
+    };
+    // Block codecs count their last block even when it is not whole.
+    const uint64_t claimed = f.decodable ? h.claimed : h.data.size;
+    const uint64_t present = f.decodable ? h.present : std::min<uint64_t>(claimed, std::max<int64_t>(0, riff.FileSize() - h.data.dataOffset));
+    info.dataBytes = claimed;
+    info.frames = frames(claimed);
+    info.framesPresent = present < claimed ? frames(present) : info.frames;
+    info.cutShort = info.framesPresent < info.frames;
     std::vector<MarkerRecord> records;
     ReadWavMarkers(riff, h.riff, records);
     MarkerList list;

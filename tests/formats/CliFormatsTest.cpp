@@ -4,6 +4,7 @@
 
 #include "tests/formats/PeerSupport.h"
 #include "tests/support/TestSupport.h"
+#include "base/TextFormat.h"
 #include "wave/SoundFile.h"
 #include "wave/WaveBuffer.h"
 
@@ -307,5 +308,60 @@ TEST(CliFormats, ImplausibleChannelsAndRatesFailWithTheirReasonAndWriteNothing)
             EXPECT_EQ(r.output.find("-1"), std::string::npos) << args << ":\n" << r.output;
             EXPECT_TRUE(ReadBytes(dir / "out.wav").empty()) << args;
         }
+    }
+}
+
+TEST(CliFormats, RefusedCodecsShowTheLengthTheirBlocksHoldAndExtensibleFilesTheirSubFormat)
+{
+    VELAR_NEEDS_TOOL("sox");
+    VELAR_NEEDS_TOOL("ffmpeg");
+    VELAR_NEEDS_TOOL("ffprobe");
+    TempDir dir;
+    const std::string source = dir / "source.wav";
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(source) + " synth 11110s sine 440").exitCode, 0);
+    struct Case {
+        const char* name;
+        std::string make; // {src} the source, {out} the file
+        std::string format;
+        const char* reference; // the peer whose count of frames is the file's own ("fact" where it has one)
+    };
+    const std::string sox = "sox -D {src} ", ffmpeg = "ffmpeg -v error -i {src} ";
+    const std::string soxi = "soxi -s {out} 2>/dev/null", ffprobe = "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 {out} 2>/dev/null";
+    for (const Case& c : {Case{"ima.wav", sox + "-e ima-adpcm {out}", "IMA/DVI ADPCM, 8,000 Hz, 4-bit, Mono", "both"},
+                          Case{"ima2.wav", sox + "-c 2 -e ima-adpcm {out}", "IMA/DVI ADPCM, 8,000 Hz, 4-bit, Stereo", "both"},
+                          // soxi counts the unused end of the last block too; "fact" says 11,110.
+                          Case{"ms.wav", sox + "-e ms-adpcm {out}", "Microsoft ADPCM, 8,000 Hz, 4-bit, Mono", "ffprobe"},
+                          Case{"gsm.wav", sox + "-e gsm-full-rate {out}", "GSM 6.10, 8,000 Hz", "ffprobe"},
+                          Case{"ffima.wav", ffmpeg + "-c:a adpcm_ima_wav {out}", "IMA/DVI ADPCM", "both"},
+                          // Here ffprobe counts the unused end; "fact" and soxi say 11,132.
+                          Case{"ffms.wav", ffmpeg + "-ac 2 -c:a adpcm_ms {out}", "Microsoft ADPCM, 8,000 Hz, 4-bit, Stereo", "soxi"},
+                          Case{"ffgsm.wav", ffmpeg + "-c:a gsm_ms {out}", "GSM 6.10", "both"},
+                          Case{"ima4.aifc", ffmpeg + "-c:a adpcm_ima_qt -f aiff {out}", "ima4, 8,000 Hz", "ffprobe"},
+                          Case{"ima4s.aifc", ffmpeg + "-ac 2 -c:a adpcm_ima_qt -f aiff {out}", "ima4, 8,000 Hz, 4-bit, Stereo", "ffprobe"},
+                          Case{"s24.wav", ffmpeg + "-c:a pcm_s24le {out}", "PCM (extensible), 8,000 Hz, 24-bit, Mono", "both"},
+                          Case{"four.wav", sox + "-c 4 {out}", "PCM (extensible), 8,000 Hz, 16-bit, 4 channels", "both"},
+                          Case{"float3.wav", ffmpeg + "-ac 3 -c:a pcm_f32le {out}", "IEEE Float (extensible), 8,000 Hz, 32-bit, 3 channels", "both"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        const auto expand = [&](std::string command) {
+            for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src}", Quote(source)}, {"{out}", Quote(path)}})
+                if (const size_t at = command.find(key); at != std::string::npos) command.replace(at, key.size(), value);
+            return command;
+        };
+        ASSERT_EQ(RunCommand(expand(c.make)).exitCode, 0) << c.make;
+        std::vector<long long> counts;
+        for (const std::string& peer : {soxi, ffprobe}) {
+            const bool asked = std::string(c.reference) == "both" || peer.find(c.reference) == 0;
+            const ToolResult r = RunCommand(expand(peer));
+            if (asked && r.exitCode == 0) counts.push_back(std::stoll(r.output));
+        }
+        ASSERT_FALSE(counts.empty()) << "no peer reads " << c.name;
+        const long long frames = counts.front();
+        for (const long long n : counts) EXPECT_EQ(n, frames) << "the peers differ";
+        const ToolResult r = Velar("info " + Quote(path));
+        EXPECT_NE(r.output.find("Format:     " + c.format), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Frames:     " + std::to_string(frames) + "\n"), std::string::npos) << "the peers count " << frames << "\n" << r.output;
+        EXPECT_NE(r.output.find("Duration:   " + TimeText(static_cast<double>(frames) / 8000) + "\n"), std::string::npos) << r.output;
+        EXPECT_EQ(SoundFileFormatName(path), c.format.substr(0, c.format.find(','))) << "the File Properties sheet's name";
     }
 }
