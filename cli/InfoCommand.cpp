@@ -9,6 +9,7 @@
 #include "cli/SoundFiles.h"
 #include "document/SoundFileFacts.h"
 #include "wave/SoundFileInfo.h"
+#include "wave/SoundOrigin.h"
 
 namespace velar::cli {
 namespace {
@@ -48,8 +49,8 @@ void PrintText(const std::string& path, const SoundFileInfo& info)
     if (!info.notice.empty()) std::printf("Opens as:   %s\n", info.notice.c_str());
     for (const auto& note : info.notes) std::printf("Note:       %s\n", note.c_str());
     std::printf("Frames:     %lld\n", static_cast<long long>(info.frames));
-    // As sox warns of a premature end: the length shown is the header's, not what is there.
-    if (info.cutShort) std::printf("Cut short:  %s\n", CutShortText(info).c_str());
+    // As sox warns of a premature end: the length shown is what is there, not the header's.
+    if (info.CutShort()) std::printf("Cut short:  %s\n", CutShortText(info.frames, info.headerFrames, info.rate).c_str());
     std::printf("Duration:   %s\n", TimeText(info.Duration()).c_str());
     std::printf("Data size:  %s bytes\n", GroupedNumber(static_cast<long long>(info.dataBytes)).c_str());
     if (!info.annotation.empty()) std::printf("Annotation: %s\n", info.annotation.c_str());
@@ -75,8 +76,8 @@ std::string JsonOf(const std::string& path, const SoundFileInfo& info)
     return "{\"file\": " + Json(path) + ", \"container\": " + Json(info.container) + ", \"format\": " + Json(info.formatName) +
            ", \"encoding\": " + Json(info.encodingName) + Format(", \"rate\": %u, \"channels\": %d, \"bits\": %d, \"frames\": %lld, \"duration\": %.6f",
                                                                 info.rate, info.channels, info.bits, static_cast<long long>(info.frames), info.Duration()) +
-           Format(", \"cutShort\": %s, \"framesPresent\": %lld", info.cutShort ? "true" : "false",
-                  static_cast<long long>(info.cutShort ? info.framesPresent : info.frames)) +
+           Format(", \"cutShort\": %s, \"framesPresent\": %lld, \"headerFrames\": %lld", info.CutShort() ? "true" : "false",
+                  static_cast<long long>(info.frames), static_cast<long long>(info.headerFrames)) +
            ", \"opensAs\": " + Json(info.notice) + ", \"refusal\": " + Json(info.refusal) + ", \"notes\": [" + notes + "], \"markers\": [" + markers + "], \"chunks\": [" + chunks + "]}";
 }
 

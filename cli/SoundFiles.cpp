@@ -157,18 +157,8 @@ void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound)
     }
     if (!ok) ThrowReadFailure(path, file, type, sound, messages);
     for (const auto& text : messages.texts) Warn(path, text);
+    // What opening passed over, a file cut short among it, as sox warns of a premature end.
     for (const auto& note : sound.GetOrigin().notes) Warn(path, note);
-    // The reader fills what a damaged copy lacks with silence without a word; say so, as sox does.
-    SoundFileInfo info;
-    std::string error, reason;
-    if (ReadSoundFileInfoAs(file, type, info, error, reason) && info.cutShort) Warn(path, "cut short: " + CutShortText(info));
-}
-
-std::string CutShortText(const SoundFileInfo& info)
-{
-    const double seconds = info.rate ? static_cast<double>(info.framesPresent) / info.rate : 0.0;
-    return Format("the file holds %lld of its %lld frames (%s); the rest is silence", static_cast<long long>(info.framesPresent),
-                  static_cast<long long>(info.frames), TimeText(seconds).c_str());
 }
 
 void ReadInfoOrFail(const std::string& path, SoundFileInfo& info)

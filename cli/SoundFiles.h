@@ -36,13 +36,9 @@ void RequireKnownType(const std::string& path);
 void CheckOutput(const std::string& path, const std::vector<std::string>& inputs, const OutputOptions& options);
 
 /// Reads a sound with the reader its name chooses ("-": standard input, WAV, AU or AIFF by its
-/// first bytes); what the reader shows on the way, and a file cut short, become warning lines. A failure throws
-/// CommandFailure "PATH: reason".
+/// first bytes); what the reader shows on the way and the notes of its opening (a file cut
+/// short) become warning lines. A failure throws CommandFailure "PATH: reason".
 void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound);
-
-/// "the file holds 2000 of its 8000 frames (00:00:00.250); the rest is silence", for a file
-/// cut short.
-std::string CutShortText(const SoundFileInfo& info);
 
 /// Reads a file's headers and markers ("-" as above); a failure throws as ReadSoundOrFail.
 void ReadInfoOrFail(const std::string& path, SoundFileInfo& info);

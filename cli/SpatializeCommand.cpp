@@ -312,7 +312,7 @@ void Spatialize(const SpatializeOptions& o)
     SoundFileInfo info;
     const bool pipe = o.in == "-";
     if (!pipe) ReadInfoOrFail(o.in, info);
-    const bool streams = !pipe && info.container == "WAV" && info.channels <= 2 && info.notice.empty() && !info.cutShort &&
+    const bool streams = !pipe && info.container == "WAV" && info.channels <= 2 && info.notice.empty() && !info.CutShort() && info.notes.empty() &&
                          (info.encodingName == "16-bit PCM" || info.encodingName == "8-bit PCM");
     std::optional<TemporaryWav> input, output;
     if (!streams) {

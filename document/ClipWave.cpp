@@ -1,5 +1,6 @@
 #include "document/ClipWave.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -31,11 +32,13 @@ bool ClipWave::Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* 
     return Adopt(format, encoding, channels, format.blockAlign, dataSize, samples);
 }
 
-bool ClipWave::Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples)
+bool ClipWave::Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples, uint32_t claimedSize)
 {
     const WaveFormat& r = format.record;
     if (!format.decodable || r.channels == 0 || r.blockAlign != r.channels * format.encoding.bytes) return false;
-    return Adopt(format.StoredFormat(), format.encoding, r.channels, r.blockAlign, dataSize, samples);
+    if (!Adopt(format.StoredFormat(), format.encoding, r.channels, r.blockAlign, dataSize, samples)) return false;
+    NoteCutShort(m_origin, dataSize / r.blockAlign, std::max(claimedSize, dataSize) / r.blockAlign, r.samplesPerSec);
+    return true;
 }
 
 bool ClipWave::Adopt(const WaveFormat& stored, const SampleEncoding& encoding, int inChannels, int inAlign, uint32_t dataSize,
@@ -77,9 +80,16 @@ void ClipWave::Reset()
 
 std::string ClipWave::ConversionNotice() const
 {
-    if (!m_origin.Converted()) return {};
-    return Format("The clipboard's sound is %s: it pastes as %d-bit%s.", m_origin.Description().c_str(), m_nBitsPerSample,
-                  m_origin.channels > 2 ? ", its first two channels" : "");
+    std::string text;
+    if (m_origin.Converted())
+        text = Format("The clipboard's sound is %s: it pastes as %d-bit%s.", m_origin.Description().c_str(), m_nBitsPerSample,
+                      m_origin.channels > 2 ? ", its first two channels" : "");
+    if (m_origin.missingFrames > 0) {
+        const int64_t held = GetFrameCount();
+        text += (text.empty() ? "" : " ") + std::string("The clipboard's sound is cut short: ") +
+                CutShortText(held, held + m_origin.missingFrames, m_nSamplesPerSec, "its image") + ".";
+    }
+    return text;
 }
 
 bool ClipWave::FitsSound(const CWaveBuffer& sound) const

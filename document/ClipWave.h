@@ -35,8 +35,9 @@ public:
     bool Take(const WaveFormat& format, uint32_t dataSize, const uint8_t* samples);
     /// The same for a wave in any encoding the WAV reader decodes, dataSize bytes as stored:
     /// its samples become 8 or 16 bits and its first two channels. Also nothing changes (false)
-    /// when the block align is not channels × container bytes.
-    bool Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples);
+    /// when the block align is not channels × container bytes. A claimedSize beyond dataSize
+    /// (an image cut short) is what its header claimed: the origin keeps the frames missing.
+    bool Take(const WavSampleFormat& format, uint32_t dataSize, const uint8_t* samples, uint32_t claimedSize = 0);
     /// Forgets everything.
     void Reset();
 
@@ -61,8 +62,9 @@ public:
     /// channels (Converted() when the store holds less than it did).
     const SoundOrigin& GetOrigin() const { return m_origin; }
     /// The status bar's line before a paste from a converted wave ("The clipboard's sound is
-    /// 24-bit PCM WAV, 6 channels: it pastes as 16-bit, its first two channels."); empty when
-    /// the store holds what the clipboard did.
+    /// 24-bit PCM WAV, 6 channels: it pastes as 16-bit, its first two channels.") or from an
+    /// image cut short (how many frames are missing); empty when the store holds what the
+    /// clipboard did.
     std::string ConversionNotice() const;
     /// Whether the samples can go into the sound as they are: same channels and bits.
     bool FitsSound(const CWaveBuffer& sound) const;

@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kHeaderBytes = 44;
 
 constexpr const char* kNotWave = "The clipboard's sound cannot be pasted: it is not a RIFF WAVE image.";
-constexpr const char* kCutShort = "The clipboard's sound cannot be pasted: its samples run past the end of the image.";
 constexpr const char* kNoFrames = "The clipboard's sound cannot be pasted: it holds no samples.";
 
 bool SameId(const uint8_t* p, const char* id)
@@ -89,10 +88,8 @@ bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageL
     riff.Seek(fmt.Next());
     if (riff.Descend(data, &form, FourCC("data")) != 0) return false;
 
-    if (data.End() > static_cast<int64_t>(size)) {
-        refusal = kCutShort;
-        return false;
-    }
+    // An image cut short inside its samples gives the frames it holds.
+    const uint32_t held = static_cast<uint32_t>(std::min<int64_t>(data.size, static_cast<int64_t>(size) - data.dataOffset));
     const WaveFormat& f = parsed.record;
     if (f.channels == 0 || f.bitsPerSample == 0) {
         refusal = Format("The clipboard's sound cannot be pasted: Unsupported WAV format: %s, %u channels, %u bits per sample.",
@@ -114,13 +111,14 @@ bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageL
         return false;
     }
     // The byte rate of the stored sound, up to 4 bytes a frame, must stay a positive 32-bit number.
-    if (f.samplesPerSec == 0 || f.samplesPerSec > 0x7FFFFFFF / 4 || data.size < f.blockAlign) {
-        refusal = data.size < f.blockAlign ? kNoFrames : kNotWave;
+    if (f.samplesPerSec == 0 || f.samplesPerSec > 0x7FFFFFFF / 4 || held < f.blockAlign) {
+        refusal = held < f.blockAlign ? kNoFrames : kNotWave;
         return false;
     }
     layout.format = parsed;
     layout.dataOffset = static_cast<size_t>(data.dataOffset);
-    layout.dataSize = data.size / f.blockAlign * f.blockAlign;
+    layout.dataSize = held / f.blockAlign * f.blockAlign;
+    layout.claimedSize = data.size / f.blockAlign * f.blockAlign;
     refusal.clear();
     return true;
 }

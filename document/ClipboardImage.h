@@ -23,14 +23,16 @@ struct ClipboardImageLayout {
     WavSampleFormat format; ///< the "fmt " chunk read as the WAV reader reads it
     size_t dataOffset = 0;  ///< first sample byte in the image
     uint32_t dataSize = 0;  ///< bytes of whole frames as stored (a trailing partial frame is dropped)
+    uint32_t claimedSize = 0; ///< the same of what the data chunk claims: more when the image was cut short
 };
 
 /// Finds the "fmt " and "data" chunks of an image by walking its chunks (other programs put
 /// others between them), and checks that the samples can be pasted: an encoding the WAV
 /// reader decodes (8 to 32-bit PCM, float, μ-law, A-law, plain or extensible, converted to 8 or
 /// 16 bits and at most the first two channels), a block align of channels × whole bytes per
-/// sample, and at least one whole frame, all inside the image. False with the reason in
-/// refusal (a text for the status bar) otherwise.
+/// sample, and at least one whole frame inside the image; an image cut short inside its
+/// samples gives the frames it holds. False with the reason in refusal (a text for the status
+/// bar) otherwise.
 bool ReadClipboardImageLayout(const uint8_t* image, size_t size, ClipboardImageLayout& layout, std::string& refusal);
 
 } // namespace velar

@@ -43,7 +43,7 @@ bool ReadClipboard(ClipWave& store, bool withData, std::string* refusal)
     const bool ok = WaveClipboard().ReadWaveImage([&](const uint8_t* image, size_t bytes) {
         ClipboardImageLayout layout;
         if (!ReadClipboardImageLayout(image, bytes, layout, reason)) return false;
-        if (store.Take(layout.format, layout.dataSize, withData ? image + layout.dataOffset : nullptr)) return true;
+        if (store.Take(layout.format, layout.dataSize, withData ? image + layout.dataOffset : nullptr, layout.claimedSize)) return true;
         reason = "Not enough memory to read the clipboard's sound.";
         return false;
     });

@@ -193,6 +193,28 @@ bool CAiffFile::TakeEncoding(std::string& refusal)
     return true;
 }
 
+bool CAiffFile::StreamedSsnd(uint64_t unitBytes) const
+{
+    if (!m_ssndLast) return false;
+    if (m_ssndSize < 8 || m_ssndSize == 0xFFFFFFFF) return true;
+    // sox, writing to a pipe, claims as many whole units as fit in 0x7F000000 bytes.
+    constexpr uint64_t kSoxPipeBytes = 0x7F000000;
+    const uint64_t bytes = m_ssndSize - 8;
+    return bytes <= kSoxPipeBytes && kSoxPipeBytes - bytes < unitBytes;
+}
+
+CAiffFile::Span CAiffFile::SpanOfSamples(uint32_t offset, uint64_t unitBytes) const
+{
+    // The size of a last "SSND" is not trusted (writers leave it open); the file's end is.
+    const int64_t holds = m_ssndLast ? Remaining() : std::max<int64_t>(0, int64_t{m_ssndSize} - 8 - int64_t{offset});
+    const uint64_t units = unitBytes ? static_cast<uint64_t>(std::max<int64_t>(0, std::min(holds, Remaining()))) / unitBytes : 0;
+    Span span;
+    // What a streaming writer put in COMM was a guess: the samples run to the end of the file.
+    span.claimed = StreamedSsnd(unitBytes) ? units : m_nSize;
+    span.held = std::min<uint64_t>(span.claimed, units);
+    return span;
+}
+
 bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
 {
     sound.SetPathName(path);
@@ -221,25 +243,27 @@ bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
     const int channels = static_cast<int>(std::min<uint32_t>(m_nChannels, 2));
     const int storedBits = m_encoding.StoredBits();
     const uint64_t fileFrame = static_cast<uint64_t>(m_nChannels) * static_cast<uint64_t>(m_encoding.bytes);
-    const uint64_t dataBytes = uint64_t{m_nSize} * fileFrame;
-    // The size of a last "SSND" is not trusted (writers leave it open); the file's end is.
-    const int64_t holds = m_ssndLast ? Remaining() : std::max<int64_t>(0, int64_t{m_ssndSize} - 8 - int64_t{offset});
-    const uint64_t present = std::min<uint64_t>(dataBytes, static_cast<uint64_t>(std::max<int64_t>(0, std::min(holds, Remaining()))));
-    if (!PlausibleDataSize(dataBytes, static_cast<int64_t>(present))) return Fail(&sound, kUnexpectedEof);
-    const uint64_t storedBytes = uint64_t{m_nSize} * static_cast<uint64_t>(channels * storedBits / 8);
+    const Span span = SpanOfSamples(offset, fileFrame);
+    if (!PlausibleDataSize(span.claimed * fileFrame, static_cast<int64_t>(span.held * fileFrame))) return Fail(&sound, kUnexpectedEof);
+    // A file cut short opens with the frames it holds.
+    const uint64_t storedBytes = span.held * static_cast<uint64_t>(channels * storedBits / 8);
     if (storedBytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
-        !sound.Create(channels, storedBits, static_cast<int>(m_nSamplesPerSec), static_cast<int>(m_nSize)))
+        !sound.Create(channels, storedBits, static_cast<int>(m_nSamplesPerSec), static_cast<int>(span.held)))
         return Fail(&sound, "Memory Allocation Failure.");
 
     IStatusProgress& progress = StatusProgress();
     progress.Show("Read file", 100, 0, 100, false);
-    ReadSamplesInto(InputFile(), present, m_encoding, static_cast<int>(m_nChannels), sound);
+    ReadSamplesInto(InputFile(), span.held * fileFrame, m_encoding, static_cast<int>(m_nChannels), sound);
     progress.Remove();
 
     sound.SetAnnotation("");
     sound.SetAuOrigin(0, 0);
-    sound.SetOrigin({m_bAifc ? "AIFC" : "AIFF", m_encoding, static_cast<int>(m_nChannels), m_notes});
-    sound.Kept().Begin("AIFF", m_nSize, m_nSamplesPerSec);
+    SoundOrigin origin{m_bAifc ? "AIFC" : "AIFF", m_encoding, static_cast<int>(m_nChannels)};
+    NoteCutShort(origin, sound.GetFrameCount(), static_cast<int64_t>(span.claimed), m_nSamplesPerSec);
+    origin.notes.insert(origin.notes.end(), m_notes.begin(), m_notes.end());
+    sound.SetOrigin(origin);
+    // Chunks that count the header's frames no longer hold for the frames that are there.
+    sound.Kept().Begin("AIFF", static_cast<int64_t>(span.claimed), m_nSamplesPerSec);
     for (const ChunkAt& c : m_others) {
         KeptChunk chunk{c.id, std::vector<uint8_t>(c.size), c.place};
         if (SeekTo(c.dataOffset) && ReadExact(chunk.body.data(), chunk.body.size())) sound.Kept().Keep(std::move(chunk));
@@ -257,8 +281,10 @@ bool CAiffFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::stri
         return false;
     }
     const bool walked = WalkChunks(nullptr);
-    CloseRead();
+    uint32_t offset = 0, blockSize = 0;
+    const bool atSamples = walked && Read32(offset) && Read32(blockSize) && Skip(offset);
     if (!walked || !m_bHaveComm) {
+        CloseRead();
         error = walked ? "Missing COMM chunk in AIFF file" : m_strFailure;
         return false;
     }
@@ -266,21 +292,26 @@ bool CAiffFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::stri
     info.bits = static_cast<int>(m_nBitsPerSample);
     info.channels = static_cast<int>(m_nChannels);
     info.rate = m_rate >= 1 && m_rate <= kMaxSampleRate ? static_cast<uint32_t>(m_rate) : 0;
-    info.frames = m_nSize;
+    info.frames = info.headerFrames = m_nSize;
+    // What the file holds of the samples, in frames or in the packets COMM counts.
+    const auto take = [&](uint64_t unitBytes, uint64_t framesPerUnit) {
+        const Span span = atSamples ? SpanOfSamples(offset, unitBytes) : Span{m_nSize, 0};
+        info.headerFrames = static_cast<int64_t>(span.claimed * framesPerUnit);
+        info.frames = static_cast<int64_t>(span.held * framesPerUnit);
+        info.dataBytes = span.claimed * unitBytes;
+    };
     std::string refusal;
     if (TakeEncoding(refusal)) {
         info.encodingName = m_encoding.Name();
-        info.dataBytes = uint64_t{m_nSize} * m_nChannels * static_cast<uint64_t>(m_encoding.bytes);
+        take(uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes), 1);
         info.notice = SoundOrigin{info.container, m_encoding, info.channels}.Notice();
     } else {
         info.encodingName = m_compression;
         info.refusal = refusal;
         // Packets of a known size: COMM counts them, not the frames they hold.
-        if (const AifcPackets* packets = PacketsOf(m_compression)) {
-            info.frames = int64_t{m_nSize} * packets->frames;
-            info.dataBytes = uint64_t{m_nSize} * packets->bytesPerChannel * m_nChannels;
-        }
+        if (const AifcPackets* packets = PacketsOf(m_compression)) take(uint64_t{packets->bytesPerChannel} * m_nChannels, packets->frames);
     }
+    CloseRead();
     if (m_nChannels == 0) info.refusal = Format("unsupported AIFF channel count %u", m_nChannels);
     if (const std::string why = ImplausibleChannels(m_nChannels, 0, 0); !why.empty())
         info.refusal = Format("unsupported AIFF channel count %u: ", m_nChannels) + why;

@@ -24,7 +24,8 @@ class CAiffFile : public CSoundFile {
 public:
     /// Reads a whole file into the sound. Failures are shown as messages (and kept as the
     /// sound's error text); a file that cannot be opened fails quietly. A file that ends inside
-    /// its samples loads with silence where it ends. The modified mark is left alone.
+    /// its samples opens with the frames it holds, its origin noting how many are missing. The
+    /// modified mark is left alone.
     bool Read(const std::string& path, CWaveBuffer& sound);
     /// Writes the sound as AIFF, with its markers in "MARK" when saveMarkers is set and the
     /// kept chunks of an AIFF original; an existing file is replaced only by a complete one.
@@ -53,6 +54,18 @@ private:
     /// The encoding COMM's values and compression type give, or a refusal text.
     bool TakeEncoding(std::string& refusal);
     bool ReadMarks(int64_t dataOffset, uint32_t size);
+
+    /// Of the samples after "SSND"'s header and offset (the file at the first of them), in
+    /// units of unitBytes (frames, or the packets COMM counts): those the header claims and
+    /// those the file holds.
+    struct Span {
+        uint64_t claimed = 0;
+        uint64_t held = 0;
+    };
+    Span SpanOfSamples(uint32_t offset, uint64_t unitBytes) const;
+    /// Whether the last "SSND" has the size a streaming writer leaves (0, all ones, sox's
+    /// 0x7F000000 bytes of a pipe), so that COMM's count is no claim.
+    bool StreamedSsnd(uint64_t unitBytes) const;
 
     bool m_bAifc = false;
     bool m_bCommSizeOk = true;

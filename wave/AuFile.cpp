@@ -220,6 +220,7 @@ bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
         return Refuse(report, Format("unsupported AU channel count %u: ", m_nChannels) + why);
     if (m_nSamplesPerSec < 1 || m_nSamplesPerSec > kMaxSampleRate) return Refuse(report, Format("unsupported AU sample rate %u", m_nSamplesPerSec));
     if (!PlausibleDataSize(dataSize, Remaining())) return Refuse(report, "unexpected EOF in AU data");
+    m_nPresent = static_cast<uint32_t>(std::min<int64_t>(dataSize, Remaining()));
     m_nBitsPerSample = static_cast<uint32_t>(m_encoding.bytes * 8);
     const uint64_t frames = dataSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes));
     const uint64_t memoryBytes = frames * std::min<uint32_t>(m_nChannels, 2) * static_cast<uint64_t>(m_encoding.StoredBits() / 8);
@@ -227,12 +228,17 @@ bool CAuFile::ReadHeaderFields(const std::string& path, CWaveBuffer* report)
     return true;
 }
 
-bool CAuFile::TakeFormat(CWaveBuffer& sound, bool create)
+uint32_t CAuFile::FramesIn(uint32_t bytes) const
+{
+    return static_cast<uint32_t>(bytes / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes)));
+}
+
+bool CAuFile::TakeFormat(CWaveBuffer& sound, bool create, uint32_t dataBytes)
 {
     const int channels = static_cast<int>(std::min<uint32_t>(m_nChannels, 2));
     const int bits = m_encoding.StoredBits();
     const int rate = static_cast<int>(m_nSamplesPerSec);
-    const int frames = static_cast<int>(m_nSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes)));
+    const int frames = static_cast<int>(FramesIn(dataBytes));
     sound.SetAnnotation(m_strAnnotation);
     // What a save writes again: the laws and 8/16-bit linear as they were, wider samples as the
     // 16 bits they became.
@@ -259,7 +265,7 @@ bool CAuFile::TakeFormat(CWaveBuffer& sound, bool create)
 bool CAuFile::ReadHeader(const std::string& path, CWaveBuffer& sound)
 {
     sound.SetPathName(path);
-    const bool ok = ReadHeaderFields(path, &sound) && TakeFormat(sound, false);
+    const bool ok = ReadHeaderFields(path, &sound) && TakeFormat(sound, false, m_nSize);
     CloseRead();
     return ok;
 }
@@ -267,15 +273,24 @@ bool CAuFile::ReadHeader(const std::string& path, CWaveBuffer& sound)
 bool CAuFile::Read(const std::string& path, CWaveBuffer& sound, bool withSamples)
 {
     sound.SetPathName(path);
-    if (!ReadHeaderFields(path, &sound) || !TakeFormat(sound, true)) {
+    // A file cut short opens with the frames it holds.
+    if (!ReadHeaderFields(path, &sound) || !TakeFormat(sound, true, withSamples ? m_nPresent : m_nSize)) {
         CloseRead();
         return false;
     }
     IStatusProgress& progress = StatusProgress();
-    if (withSamples) progress.Show("Read file", 100, 0, 100, false);
-    ReadSamplesInto(InputFile(), withSamples ? m_nSize : 0, m_encoding, static_cast<int>(m_nChannels), sound);
-    if (withSamples) progress.Remove();
-    sound.SetOrigin({"AU", m_encoding, static_cast<int>(m_nChannels)});
+    if (withSamples) {
+        progress.Show("Read file", 100, 0, 100, false);
+        ReadSamplesInto(InputFile(), m_nPresent, m_encoding, static_cast<int>(m_nChannels), sound);
+        progress.Remove();
+    } else {
+        std::memset(sound.GetData(), m_encoding.StoredBits() == 8 ? 0x80 : 0x00, static_cast<size_t>(sound.GetDataSize()));
+        sound.Peaks().Reset();
+        sound.Peaks().UpdateFrom(0);
+    }
+    SoundOrigin origin{"AU", m_encoding, static_cast<int>(m_nChannels)};
+    if (withSamples) NoteCutShort(origin, sound.GetFrameCount(), FramesIn(m_nSize), m_nSamplesPerSec);
+    sound.SetOrigin(origin);
     sound.Kept().Clear();
     sound.ClearMarkers();
     return FinishRead(sound);
@@ -298,13 +313,16 @@ bool CAuFile::ReadInfo(const std::string& path, SoundFileInfo& info, std::string
     info.dataBytes = m_nSize;
     if (ok) {
         info.bits = m_encoding.bytes * 8;
-        info.frames = static_cast<int64_t>(m_nSize / (uint64_t{m_nChannels} * static_cast<uint64_t>(m_encoding.bytes)));
+        info.headerFrames = FramesIn(m_nSize);
+        info.frames = FramesIn(m_nPresent);
         info.notice = SoundOrigin{"AU", m_encoding, info.channels}.Notice();
     } else {
         info.bits = m_nEncoding == 23 ? 4 : m_nEncoding == 24 ? 8 : m_nEncoding == 25 ? 3 : m_nEncoding == 26 ? 5 : 0;
         info.refusal = m_strFailure;
         // The ADPCM codes follow each other bit for bit.
-        if (info.bits && m_nChannels) info.frames = static_cast<int64_t>(uint64_t{m_nSize} * 8 / (static_cast<uint64_t>(info.bits) * m_nChannels));
+        const auto frames = [&](uint64_t bytes) { return info.bits ? static_cast<int64_t>(bytes * 8 / (static_cast<uint64_t>(info.bits) * m_nChannels)) : 0; };
+        info.headerFrames = frames(m_nSize);
+        info.frames = frames(m_nPresent);
     }
     return true;
 }

@@ -34,7 +34,8 @@ public:
     /// and length in silence. Refused files (encodings, channel counts or rates the program
     /// cannot hold, sizes the file cannot back) show a message and keep it as the sound's
     /// error text; a file that cannot be opened fails quietly. A file that ends inside its
-    /// samples loads with silence where it ends. The modified mark is left alone.
+    /// samples opens with the frames it holds, its origin noting how many are missing. The
+    /// modified mark is left alone.
     bool Read(const std::string& path, CWaveBuffer& sound, bool withSamples = true);
     /// The format, frame count, duration, path and kept values of a file, without its samples
     /// (no block is allocated, no indicator, no peak summary).
@@ -79,8 +80,11 @@ private:
     /// m_strFailure either way.
     bool ReadHeaderFields(const std::string& path, CWaveBuffer* report);
     bool Refuse(CWaveBuffer* report, const std::string& text);
-    /// Gives the sound the format and length of the header (allocating when create is set).
-    bool TakeFormat(CWaveBuffer& sound, bool create);
+    /// Gives the sound the format of the header and the frames of dataBytes (allocating when
+    /// create is set).
+    bool TakeFormat(CWaveBuffer& sound, bool create, uint32_t dataBytes);
+    /// Whole frames of bytes of sample data.
+    uint32_t FramesIn(uint32_t bytes) const;
 
     uint32_t m_nMagic = 0;
     uint32_t m_nEncoding = 0;
@@ -88,6 +92,7 @@ private:
     SampleEncoding m_encoding;
     std::string m_strAnnotation;
     std::string m_strFailure;
+    uint32_t m_nPresent = 0; ///< of the m_nSize bytes of sample data, those the file holds
 };
 
 } // namespace velar

@@ -26,9 +26,8 @@ bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize)
 {
     const uint64_t have = static_cast<uint64_t>(std::max<int64_t>(present, 0));
     if (claimed <= have) return true;
-    // A copy cut short keeps its length as long as a fifth of the file is there; the floor
-    // keeps small files loadable that lost all their samples. Beyond that the size is taken
-    // for damage, so that a few bytes can never claim a huge block.
+    // A copy cut short opens as long as a fifth of the file is there; the floor keeps small
+    // files loadable that lost all their samples. Beyond that the size is taken for damage.
     const uint64_t allowance = std::max<uint64_t>(4 * static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)), kMissingFloor);
     return claimed - have <= allowance;
 }
@@ -136,7 +135,8 @@ size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncod
             if (got < want) break;
         }
     }
-    std::memset(sound.GetData() + read * layout.outFrame, encoding.StoredBits() == 8 ? 0x80 : 0x00, (frames - read) * layout.outFrame);
+    // Fewer than the file seemed to hold (it shrank meanwhile): the sound ends where they do.
+    if (read < frames) sound.SetFrameCount(static_cast<int>(read));
     peaks.UpdateFrom(static_cast<int>(read / kBlock * kBlock));
     return read;
 }

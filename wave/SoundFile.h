@@ -16,9 +16,9 @@ class CWaveBuffer;
 inline constexpr uint64_t kMissingFloor = 1 << 20;
 
 /// Whether a claimed block of sample data may be taken for a file of fileSize bytes that
-/// holds only `present` of them: a file cut short keeps its length (silence where it ends)
-/// when what is missing is at most 4 × the file's size or kMissingFloor; a larger claim is a
-/// damaged header, and no block is allocated for it. One rule for every format.
+/// holds only `present` of them: a file cut short opens with what it holds (and says what it
+/// lacks) when what is missing is at most 4 × the file's size or kMissingFloor; a larger claim
+/// is a damaged header. One rule for every format.
 bool PlausibleDataSize(uint64_t claimed, int64_t present, int64_t fileSize);
 
 /// Most channels a file may have; a larger count is taken for a damaged header.
@@ -31,9 +31,10 @@ inline constexpr uint64_t kMaxFileChannels = 64;
 std::string ImplausibleChannels(uint64_t channels, uint64_t frameBytes, uint64_t dataBytes);
 
 /// Reads presentBytes of samples coded as encoding in frames of inChannels from the file's
-/// position into the sound, which was created with its stored format and frame count:
-/// whole frames are decoded into its block, the frames the file lacks are silent. Moves the
-/// status-bar indicator through 0 … 100 %. Returns the frames read.
+/// position into the sound, which was created with its stored format and the frames they
+/// hold: whole frames are decoded into its block; should the file hold fewer after all, the
+/// sound is cut to those read. Moves the status-bar indicator through 0 … 100 %. Returns the
+/// frames read.
 size_t ReadSamplesInto(std::FILE* file, uint64_t presentBytes, const SampleEncoding& encoding, int inChannels, CWaveBuffer& sound);
 
 /// Common base of the AIFF and AU readers and writers: the values read from a header, the

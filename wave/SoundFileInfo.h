@@ -22,10 +22,9 @@ struct SoundFileInfo {
     int bits = 0;             ///< bits per sample as the file gives them
     int channels = 0;
     uint32_t rate = 0;        ///< frames per second
-    int64_t frames = 0;       ///< frames the header claims (a file cut short holds fewer)
+    int64_t frames = 0;       ///< frames the file holds: what it opens with
+    int64_t headerFrames = 0; ///< frames the header claims (more than frames when the file was cut short)
     uint64_t dataBytes = 0;   ///< bytes of sample data the header claims
-    bool cutShort = false;    ///< the file holds fewer of them (WAV)
-    int64_t framesPresent = 0; ///< how many it holds
     std::string annotation;   ///< an AU file's text
     std::vector<MarkerRecord> markers;
     std::vector<Chunk> chunks; ///< chunks kept for the next save, in file order
@@ -37,6 +36,7 @@ struct SoundFileInfo {
     /// What opening passes over, one sentence each (a second "data" chunk).
     std::vector<std::string> notes;
 
+    bool CutShort() const { return frames < headerFrames; }
     double Duration() const { return rate ? static_cast<double>(frames) / rate : 0.0; }
 };
 

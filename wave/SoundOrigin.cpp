@@ -1,5 +1,7 @@
 #include "wave/SoundOrigin.h"
 
+#include <algorithm>
+
 #include "base/TextFormat.h"
 
 namespace velar {
@@ -28,6 +30,20 @@ std::string SoundOrigin::Notice() const
     }
     for (const std::string& note : notes) text += (text.empty() ? "" : " ") + note;
     return text;
+}
+
+std::string CutShortText(int64_t held, int64_t claimed, uint32_t rate, const char* holder)
+{
+    const double seconds = rate ? static_cast<double>(held) / rate : 0.0;
+    const long long missing = claimed - held;
+    return Format("%s holds %lld of its %lld frames (%s); %lld %s missing", holder, static_cast<long long>(held), static_cast<long long>(claimed),
+                  TimeText(seconds).c_str(), missing, missing == 1 ? "is" : "are");
+}
+
+void NoteCutShort(SoundOrigin& origin, int64_t held, int64_t claimed, uint32_t rate)
+{
+    origin.missingFrames = std::max<int64_t>(claimed - held, 0);
+    if (origin.missingFrames > 0) origin.notes.push_back("Cut short: " + CutShortText(held, claimed, rate) + ".");
 }
 
 std::string RepeatedChunkNote(const std::string& id, uint64_t bytes, bool first)

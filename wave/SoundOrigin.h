@@ -21,8 +21,11 @@ struct SoundOrigin {
     SampleEncoding encoding;
     int channels = 0;      ///< the file's own channel count
     /// What opening passed over, one sentence each ("The file has a second "data" chunk
-    /// (16 bytes): it opens by the first one.").
+    /// (16 bytes): it opens by the first one.", the frames a file cut short lacks).
     std::vector<std::string> notes;
+    /// Frames the header claims that the file does not hold (it was cut short); the sound
+    /// holds only those it does.
+    int64_t missingFrames = 0;
 
     /// Whether the sound holds less than the file, or a save writes it differently: samples
     /// wider than 16 bits or floats, the first two of more channels, or G.711 samples outside
@@ -34,6 +37,13 @@ struct SoundOrigin {
     /// the notes; empty when nothing changed.
     std::string Notice() const;
 };
+
+/// "the file holds 2000 of its 8000 frames (00:00:00.250); 6000 are missing", of a file cut
+/// short that holds held of the claimed frames at rate.
+std::string CutShortText(int64_t held, int64_t claimed, uint32_t rate, const char* holder = "the file");
+
+/// Marks an origin cut short: its missing frames, and the note that says so once.
+void NoteCutShort(SoundOrigin& origin, int64_t held, int64_t claimed, uint32_t rate);
 
 /// The note for a chunk that describes the samples a second time, of which the file opens by
 /// the first one (or the last, where the format's rule says so).

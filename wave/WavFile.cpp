@@ -49,7 +49,7 @@ void KeepOtherChunks(RiffReader& riff, const WavHeader& h, KeptChunks& kept, std
 {
     std::vector<RiffChunk> repeated;
     const std::vector<RiffChunk> others = OtherWavChunks(riff, h, &repeated);
-    notes = RepeatedChunkNotes(repeated);
+    for (const std::string& note : RepeatedChunkNotes(repeated)) notes.push_back(note);
     for (const RiffChunk& ck : others) {
         KeptChunk chunk;
         chunk.id = ChunkIdText(ck.id);
@@ -127,7 +127,9 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
         return false;
     }
     Clear();
-    const int64_t frames = static_cast<int64_t>(h.claimed / f.record.blockAlign);
+    // A file cut short opens with the frames it holds: nothing is made up for the rest.
+    const int64_t claimedFrames = static_cast<int64_t>(h.claimed / f.record.blockAlign);
+    const int64_t frames = static_cast<int64_t>(h.present / f.record.blockAlign);
     if (headerOnly) {
         SetWaveFormat(f.record);
         SetDataSize(static_cast<int>(h.claimed));
@@ -162,8 +164,6 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
             if (ok) m_pPeaks->UpdateBlocks(static_cast<int>(done / blockBytes), static_cast<int>((done + n) / blockBytes));
             done += n;
         }
-        // Where the file ends early, silence.
-        std::memset(p + present, m_format.bitsPerSample == 8 ? 0x80 : 0x00, static_cast<size_t>(total - present));
         if (ok)
             m_pPeaks->UpdateFrom(static_cast<int>(present / (static_cast<int64_t>(CWavePeakCache::kBlockFrames) * m_format.blockAlign)) *
                                  CWavePeakCache::kBlockFrames);
@@ -179,7 +179,9 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
     }
     UpdateDuration();
     m_origin = {"WAV", f.encoding, f.record.channels};
-    m_kept.Begin("WAV", frames, f.record.samplesPerSec);
+    NoteCutShort(m_origin, frames, claimedFrames, f.record.samplesPerSec);
+    // Chunks that count the header's frames no longer hold for the frames that are there.
+    m_kept.Begin("WAV", claimedFrames, f.record.samplesPerSec);
     KeepOtherChunks(riff, h, m_kept, m_origin.notes);
 
     std::vector<MarkerRecord> records;

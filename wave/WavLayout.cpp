@@ -197,9 +197,8 @@ bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
     const uint64_t claimed = f.decodable ? h.claimed : h.data.size;
     const uint64_t present = f.decodable ? h.present : std::min<uint64_t>(claimed, std::max<int64_t>(0, riff.FileSize() - h.data.dataOffset));
     info.dataBytes = claimed;
-    info.frames = frames(claimed);
-    info.framesPresent = present < claimed ? frames(present) : info.frames;
-    info.cutShort = info.framesPresent < info.frames;
+    info.headerFrames = frames(claimed);
+    info.frames = present < claimed ? frames(present) : info.headerFrames;
     std::vector<MarkerRecord> records;
     ReadWavMarkers(riff, h.riff, records);
     MarkerList list;

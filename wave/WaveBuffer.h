@@ -201,7 +201,8 @@ public:
     /// Reads a WAV file. With headerOnly only the format (as the file stores it) and the data
     /// size are taken. Formats other than 8/16-bit PCM in one or two channels are converted
     /// into 16 bits (8-bit stays 8-bit) and their first two channels, the origin saying what
-    /// the file held. A file that ends inside its samples loads with silence where it ends.
+    /// the file held. A file that ends inside its samples opens with the frames it holds, the
+    /// origin noting how many are missing.
     /// On failure the reason is in GetError (messages that carry a device code are shown).
     bool Load(const std::string& path, bool headerOnly = false);
     /// The same from a RIFF WAVE image in memory (the clipboard's).

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/TestSupport.h"
+#include "base/TextFormat.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -150,32 +151,60 @@ TEST(Cli, HelpKeepsItsDescriptionsInOneColumn)
     }
 }
 
-TEST(Cli, InfoSaysWhenAFileIsCutShort)
+TEST(Cli, EveryFormatCutShortOpensWithTheFramesItHoldsAndSaysOnceHowManyAreMissing)
 {
+    VELAR_NEEDS_TOOL("sox");
+    VELAR_NEEDS_TOOL("ffmpeg");
     TempDir dir;
-    CWaveBuffer s;
-    ASSERT_TRUE(s.Create(1, 16, 8000, 8000));
-    ASSERT_TRUE(s.Save(dir / "whole.wav"));
-    std::vector<uint8_t> bytes = ReadBytes(dir / "whole.wav");
-    ASSERT_EQ(bytes.size(), 44u + 16000u);
-    bytes.resize(44 + 2 * 2000 + 1); // 2000 frames and half of one
-    WriteBytes(dir / "cut.wav", bytes);
+    const std::string source = dir / "source.wav";
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(source) + " synth 8000s sine 440").exitCode, 0);
     struct Case {
-        std::string file, line, json;
+        std::string file;
+        std::string make; // {src}, {out}
+        bool cut;         // cut to 2000 frames and half of one
     };
-    for (const Case& c : {Case{"whole.wav", "", "\"cutShort\": false, \"framesPresent\": 8000"},
-                          Case{"cut.wav", "Cut short:  the file holds 2000 of its 8000 frames (00:00:00.250); the rest is silence\n",
-                               "\"cutShort\": true, \"framesPresent\": 2000"}}) {
-        const ToolResult text = Velar("info " + Quote(dir / c.file));
+    const std::vector<Case> cases = {
+        {"whole.wav", "cp {src} {out}", false},
+        {"cut.wav", "cp {src} {out}", true},
+        {"cut.aiff", "sox {src} {out}", true},
+        {"cut.au", "sox {src} {out}", true},
+        // Streamed, their sizes unknown: what they hold is all they claim.
+        {"sox-pipe.aiff", "sox {src} -t aiff - | cat > {out}", false},
+        {"ffmpeg-pipe.aiff", "ffmpeg -v error -i {src} -f aiff - | cat > {out}", false},
+        {"sox-pipe.au", "sox {src} -t au - | cat > {out}", false},
+        {"ffmpeg-pipe.wav", "ffmpeg -v error -i {src} -f wav - | cat > {out}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir / c.file;
+        std::string make = c.make;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src}", source}, {"{out}", path}})
+            make.replace(make.find(key), key.size(), Quote(value));
+        ASSERT_EQ(RunCommand(make).exitCode, 0) << make;
+        if (c.cut) {
+            std::vector<uint8_t> bytes = ReadBytes(path);
+            bytes.resize(bytes.size() - 2 * 6000 + 1); // the samples come last
+            WriteBytes(path, bytes);
+        }
+        const int frames = c.cut ? 2000 : 8000;
+        const std::string line = c.cut ? "the file holds 2000 of its 8000 frames (00:00:00.250); 6000 are missing" : "";
+        const ToolResult text = Velar("info " + Quote(path));
         EXPECT_EQ(text.exitCode, 0) << text.output;
-        EXPECT_NE(text.output.find("Frames:     8000\n" + c.line + "Duration:"), std::string::npos) << text.output;
-        const ToolResult json = Velar("info --json " + Quote(dir / c.file));
-        EXPECT_NE(json.output.find(c.json), std::string::npos) << json.output;
-        // A conversion keeps the header's length and says that the end is silence.
-        const ToolResult copy = Velar("convert -q " + Quote(dir / c.file) + " " + Quote(dir / "copy.wav"));
+        const std::string shown = "Frames:     " + std::to_string(frames) + "\n" + (c.cut ? "Cut short:  " + line + "\n" : "") + "Duration:   " +
+                                  (c.cut ? "00:00:00.250" : "00:00:01.000") + "\n";
+        EXPECT_NE(text.output.find(shown), std::string::npos) << text.output;
+        const ToolResult json = Velar("info --json " + Quote(path));
+        EXPECT_NE(json.output.find(Format("\"cutShort\": %s, \"framesPresent\": %d, \"headerFrames\": %d", c.cut ? "true" : "false", frames,
+                                          c.cut ? 8000 : frames)),
+                  std::string::npos)
+            << json.output;
+        // A conversion holds what the file holds, and says once what it lacks.
+        const ToolResult copy = Velar("convert -q " + Quote(path) + " " + Quote(dir / "copy.wav"));
         EXPECT_EQ(copy.exitCode, 0) << copy.output;
-        const std::string warning = c.line.empty() ? "" : "velar: " + dir / c.file + ": warning: cut short: " + c.line.substr(12);
-        EXPECT_EQ(copy.output, warning);
+        EXPECT_EQ(copy.output, c.cut ? "velar: " + path + ": warning: Cut short: " + line + ".\n" : "");
+        CWaveBuffer back;
+        ASSERT_TRUE(back.Load(dir / "copy.wav"));
+        EXPECT_EQ(back.GetFrameCount(), frames);
     }
 }
 

@@ -141,7 +141,8 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
         {"not RIFF", Bytes().Tag("RIFX").LE32(100).Tag("WAVE").Zeros(40).data, false, 0, "not a RIFF WAVE"},
         {"shorter than its headers", Bytes().Tag("RIFF").LE32(36).Tag("WAVE").Tag("fmt ").LE32(16).Zeros(6).data, false, 0, "not a RIFF WAVE"},
         {"no data chunk", RiffWave(Fmt(mono16)), false, 0, "not a RIFF WAVE"},
-        {"data past the end", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(10, 4000).data)), false, 0, "past the end"},
+        {"data past the end: the frames it holds", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(11, 4000).data)), true, 10, ""},
+        {"data past the end before a whole frame", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(1, 4000).data)), false, 0, "no samples"},
         {"no frames", RiffWave(Bytes().Raw(Fmt(mono16).data).Raw(Data(1, 1).data)), false, 0, "no samples"},
         {"24 bits", image(PcmFormat(1, 24, 8000), 13), true, 12, ""},
         {"floats", image(floats, 12), true, 12, ""},
@@ -292,6 +293,28 @@ TEST(ClipboardImage, AReadTakesTheFormatAloneOrWithTheSamplesAndARefusalKeepsThe
     EXPECT_EQ(store.GetChannels(), 2);
     EXPECT_EQ(store.GetBitsPerSample(), 8);
     EXPECT_EQ(store.GetAvgBytesPerSec(), 16000u);
+}
+
+TEST(ClipboardImage, AnImageCutShortPastesTheFramesItHoldsAndSaysHowManyAreMissing)
+{
+    VELAR_NEEDS_TOOL("sox");
+    TempDir dir;
+    const std::string wav = dir / "tone.wav";
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 2 -n -b 16 " + Quote(wav) + " synth 800s sine 440").exitCode, 0);
+    std::vector<uint8_t> image = ReadBytes(wav);
+    ASSERT_EQ(image.size(), 44u + 3200u);
+    image.resize(44 + 4 * 320 + 3); // 320 frames and most of another
+    MemoryClipboard clipboard;
+    clipboard.Offer(image);
+    ClipWave store;
+    std::string refusal;
+    ASSERT_TRUE(ReadClipboard(store, true, &refusal)) << refusal;
+    EXPECT_EQ(store.GetFrameCount(), 320) << "no frame is made up";
+    std::vector<int> reference = SoxSamples(wav, 16);
+    reference.resize(640);
+    EXPECT_EQ(Samples(store.GetWave()), reference);
+    EXPECT_EQ(store.GetOrigin().missingFrames, 480);
+    EXPECT_EQ(store.ConversionNotice(), "The clipboard's sound is cut short: its image holds 320 of its 800 frames (00:00:00.040); 480 are missing.");
 }
 
 } // namespace

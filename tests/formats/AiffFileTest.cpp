@@ -6,8 +6,10 @@
 
 #include "tests/formats/PeerSupport.h"
 #include "tests/support/TestSupport.h"
+#include "base/TextFormat.h"
 #include "wave/AiffFile.h"
 #include "wave/SoundFile.h"
+#include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
 
 using namespace velar;
@@ -315,7 +317,7 @@ TEST(AiffFile, MessagesOfTheReader)
         {"later COMM", with([&](AiffParts& p) { p.between = commAgain; }), plain, {}},
         // Wider samples round to 16 bits; 12 bits sit left-justified in 2 bytes.
         {"24-bit", with([](AiffParts& p) { p.bits = 24; p.frames = 1; p.samples = {1, 2, 0x80}; }), {0x0103}, {}},
-        {"12-bit", with([](AiffParts& p) { p.bits = 12; }), {0x007F, -32513, 0, 0}, {}},
+        {"12-bit", with([](AiffParts& p) { p.bits = 12; p.frames = 2; }), {0x007F, -32513}, {}},
         {"3 channels: the first two", with([](AiffParts& p) { p.channels = 3; p.frames = 1; p.samples = {1, 2, 3}; }), {1, 2}, {}},
         {"33-bit", with([](AiffParts& p) { p.bits = 33; }), {}, {"unsupported AIFF sample size 33"}},
         {"0 channels", with([](AiffParts& p) { p.channels = 0; }), {}, {"unsupported AIFF channel count 0"}},
@@ -356,7 +358,7 @@ TEST(AiffFile, BadCommSizeWarnsAndReadsOn)
     EXPECT_EQ(CAiffFile().GetFormatName(dir / "comm.aiff"), "");
 }
 
-TEST(AiffFile, FileEndingInsideTheSamplesLoadsWithSilenceAfterIt)
+TEST(AiffFile, FileEndingInsideTheSamplesOpensWithTheFramesItHoldsAndSaysHowManyAreMissing)
 {
     TempDir dir;
     struct Case {
@@ -371,14 +373,23 @@ TEST(AiffFile, FileEndingInsideTheSamplesLoadsWithSilenceAfterIt)
         const size_t keep = 54 + 20 * static_cast<size_t>(s.GetBlockAlign()) + 1; // 20 frames and a byte
         bytes.resize(keep);
         WriteBytes(dir / "cut.aiff", bytes);
+        MessageRecorder messages;
         CWaveBuffer back;
         ASSERT_TRUE(CAiffFile().Read(dir / "cut.aiff", back)) << back.GetError();
-        ASSERT_EQ(back.GetFrameCount(), 50);
-        for (int f = 0; f < 50; ++f)
-            for (int ch = 0; ch < c.channels; ++ch) {
-                const bool present = f < 20 || (f == 20 && s.GetBlockAlign() == 1); // whole frames only
-                EXPECT_EQ(back.GetSample(ch, f), present ? s.GetSample(ch, f) : 0) << c.bits << " bits, frame " << f << " channel " << ch;
-            }
+        const int held = s.GetBlockAlign() == 1 ? 21 : 20; // whole frames only
+        ASSERT_EQ(back.GetFrameCount(), held) << "no frame is made up";
+        for (int f = 0; f < held; ++f)
+            for (int ch = 0; ch < c.channels; ++ch) EXPECT_EQ(back.GetSample(ch, f), s.GetSample(ch, f)) << c.bits << " bits, frame " << f;
+        EXPECT_EQ(back.GetOrigin().missingFrames, 50 - held);
+        EXPECT_NE(back.GetOrigin().Notice().find(Format("Cut short: the file holds %d of its 50 frames", held)), std::string::npos)
+            << back.GetOrigin().Notice();
+        EXPECT_TRUE(messages.messages.empty()) << "said once, in the notice of the opening";
+        SoundFileInfo info;
+        std::string error, reason;
+        ASSERT_TRUE(ReadSoundFileInfo(dir / "cut.aiff", info, error, reason)) << error;
+        EXPECT_TRUE(info.CutShort());
+        EXPECT_EQ(info.frames, held);
+        EXPECT_EQ(info.headerFrames, 50);
     }
 }
 

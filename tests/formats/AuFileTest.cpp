@@ -6,6 +6,7 @@
 
 #include "tests/formats/PeerSupport.h"
 #include "tests/support/TestSupport.h"
+#include "base/TextFormat.h"
 #include "wave/AuFile.h"
 #include "wave/SoundFile.h"
 #include "wave/SoundFileInfo.h"
@@ -404,24 +405,33 @@ TEST(AuFile, RefusedFilesSayWhy)
     EXPECT_EQ(CAuFile().GetFormatName(dir / "enc.au"), "muLaw");
 }
 
-TEST(AuFile, FileEndingInsideTheSamplesLoadsWithSilenceAfterIt)
+TEST(AuFile, FileEndingInsideTheSamplesOpensWithTheFramesItHoldsAndSaysHowManyAreMissing)
 {
     TempDir dir;
     for (uint32_t encoding : {1u, 2u, 3u, 27u}) {
         AuParts p;
         p.encoding = encoding;
         p.channels = 2;
-        p.samples.assign(100, 0x40); // not silent in any encoding
+        p.samples.assign(101, 0x40); // not silent in any encoding; half a frame at the end
         p.dataSize = 400;
         WriteBytes(dir / "cut.au", AuBytes(p));
+        MessageRecorder messages;
         CWaveBuffer s;
         ASSERT_TRUE(CAuFile().Read(dir / "cut.au", s)) << s.GetError();
         const int frames = encoding == 3 ? 100 : 200;
         const int present = encoding == 3 ? 25 : 50;
-        ASSERT_EQ(s.GetFrameCount(), frames) << encoding;
-        for (int f = 0; f < frames; ++f) {
-            EXPECT_EQ(s.GetSample(0, f) == 0, f >= present) << "encoding " << encoding << " frame " << f;
-        }
+        ASSERT_EQ(s.GetFrameCount(), present) << encoding << ": no frame is made up";
+        for (int f = 0; f < present; ++f) EXPECT_NE(s.GetSample(0, f), 0) << "encoding " << encoding << " frame " << f;
+        EXPECT_EQ(s.GetOrigin().missingFrames, frames - present) << encoding;
+        EXPECT_NE(s.GetOrigin().Notice().find(Format("Cut short: the file holds %d of its %d frames", present, frames)), std::string::npos)
+            << s.GetOrigin().Notice();
+        EXPECT_TRUE(messages.messages.empty()) << "said once, in the notice of the opening";
+        SoundFileInfo info;
+        std::string error, reason;
+        ASSERT_TRUE(ReadSoundFileInfo(dir / "cut.au", info, error, reason)) << error;
+        EXPECT_TRUE(info.CutShort());
+        EXPECT_EQ(info.frames, present);
+        EXPECT_EQ(info.headerFrames, frames);
     }
 }
 

@@ -1,6 +1,6 @@
 // Damaged and hostile AIFF and AU files: each fails with a message and no samples, or loads
-// what its header describes (silence where the file ends); nothing crashes and no block is
-// allocated for sizes the file cannot back. Run under ASan/UBSan in `make test`.
+// the frames it holds of what its header describes; nothing crashes and no block is allocated
+// for sizes the file cannot back. Run under ASan/UBSan in `make test`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +58,7 @@ void ExpectCleanOutcome(const std::string& path, const std::string& what, int ex
 
 } // namespace
 
-TEST(FormatDamage, EveryTruncationFailsOrLoadsWithSilenceAfterTheCut)
+TEST(FormatDamage, EveryTruncationFailsOrLoadsTheFramesBeforeTheCut)
 {
     TempDir dir;
     struct Case {
@@ -96,16 +96,11 @@ TEST(FormatDamage, EveryTruncationFailsOrLoadsWithSilenceAfterTheCut)
                 continue;
             }
             ASSERT_TRUE(ok) << what << ": " << back.GetError();
-            ASSERT_EQ(back.GetFrameCount(), 9) << what;
-            const size_t wholeFrames = (cut - header) / perFrame;
-            for (int f = 0; f < 9; ++f)
-                for (int ch = 0; ch < c.channels; ++ch) {
-                    if (static_cast<size_t>(f) < wholeFrames) {
-                        EXPECT_EQ(back.GetSample(ch, f), whole.GetSample(ch, f)) << what << " frame " << f;
-                    } else if (static_cast<size_t>(f) > wholeFrames) {
-                        EXPECT_EQ(back.GetSample(ch, f), 0) << what << " frame " << f;
-                    }
-                }
+            const int wholeFrames = static_cast<int>(std::min<size_t>((cut - header) / perFrame, 9));
+            ASSERT_EQ(back.GetFrameCount(), wholeFrames) << what;
+            EXPECT_EQ(back.GetOrigin().missingFrames, 9 - wholeFrames) << what;
+            for (int f = 0; f < wholeFrames; ++f)
+                for (int ch = 0; ch < c.channels; ++ch) EXPECT_EQ(back.GetSample(ch, f), whole.GetSample(ch, f)) << what << " frame " << f;
         }
     }
 }
@@ -155,13 +150,13 @@ TEST(FormatDamage, ClaimsAFileCanBackStillLoad)
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(1, 16, 8000, 4));
     auto bytes = Written(dir, "ok.aiff", s);
-    // 500,000 frames of which 4 are there: within the floor, so the sound keeps its length.
+    // 500,000 frames of which 4 are there: within the floor, so the file opens with the 4.
     CSoundFile::WriteBE32(bytes.data() + 22, 500000);
     WriteBytes(dir / "long.aiff", bytes);
     CWaveBuffer back;
     ASSERT_TRUE(ReadSoundFile(dir / "long.aiff", back)) << back.GetError();
-    EXPECT_EQ(back.GetFrameCount(), 500000);
-    EXPECT_EQ(back.GetSample(0, 499999), 0);
+    EXPECT_EQ(back.GetFrameCount(), 4);
+    EXPECT_EQ(back.GetOrigin().missingFrames, 499996);
 }
 
 TEST(FormatDamage, BytesOverwrittenAnywhereInTheHeaders)

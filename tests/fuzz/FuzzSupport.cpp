@@ -98,8 +98,8 @@ void CheckRoundTrip(CWaveBuffer& sound, const std::string& extension)
     CWaveBuffer again;
     if (!ReadSoundFile(copy, again)) Finding("a saved sound did not load: " + again.GetError());
     Expect(test::SoundInconsistency(again), "the sound saved and loaded again");
-    // Only WAV files carry markers. A law encoding keeps what its codes can say, and A-law has
-    // no code for the silence that pads a file cut short: there a second trip must change nothing.
+    // Only WAV files carry markers. A law encoding keeps what its codes can say (A-law has no
+    // code for 0): there a second trip must change nothing.
     const SoundFileType type = SoundFileTypeOf(copy);
     const bool law = type == SoundFileType::Au && sound.GetAuEncoding() != CAuFile::kLinear8 && sound.GetAuEncoding() != CAuFile::kLinear16;
     // (Encoding 0 is written as 1, its other name.)

@@ -260,15 +260,15 @@ TEST_F(Spatialize, BadRequestsFailClearlyAndLeaveTheOutputAlone)
 TEST_F(Spatialize, FilesOfOtherProgramsRenderByConversionAndBadOnesLeaveTheOutputAlone)
 {
     // 24-bit extensible, 24-bit PCM and a file cut short open as the editor opens them
-    // (converted into 16 bits; silence where the file ends), so they render.
+    // (converted into 16 bits; the frames a file cut short holds), so they render.
     const std::string extensible = Make("extensible.wav", "-c 1 -b 24", "sine 300 vol 0.4");
     test::Bytes chunks;
     chunks.ChunkLE("fmt ", test::PcmFormat(1, 24, 44100)).ChunkLE("data", test::Bytes().Zeros(3000));
     const std::string deep = m_dir / "deep.wav";
     test::WriteBytes(deep, test::RiffWave(chunks));
     auto cut = test::ReadBytes(Make("cut.wav", "-c 2 -b 16", "sine 300 vol 0.4"));
-    const size_t frames = (cut.size() - 44) / 4;
     cut.resize(cut.size() / 2); // the data chunk claims twice what is there
+    const size_t frames = (cut.size() - 44) / 4;
     const std::string truncated = m_dir / "truncated.wav";
     test::WriteBytes(truncated, cut);
     const std::string out = m_dir / "out.wav";

@@ -224,12 +224,26 @@ TEST_F(EditDialogTest, ARefusedImageIsToldInTheStatusBar)
 {
     std::vector<uint8_t> image;
     ASSERT_TRUE(MakeClipboardImage(wave, 0, wave.GetDataSize(), image));
-    WriteLE32(image.data() + 40, 100000); // the data runs past the end of the image
+    WriteLE16(image.data() + 20, 0x11); // IMA ADPCM, which the program does not decode
     OfferBytes(image);
     const std::vector<uint8_t> before = AllBytes(Sound());
     Command(ID_EDIT_PASTE);
     EXPECT_TRUE(AllBytes(Sound()) == before);
-    EXPECT_TRUE(App().FrameOf(doc)->MessageText().contains("run past the end")) << App().FrameOf(doc)->MessageText().toStdString();
+    EXPECT_TRUE(App().FrameOf(doc)->MessageText().contains("cannot be pasted")) << App().FrameOf(doc)->MessageText().toStdString();
+}
+
+TEST_F(EditDialogTest, AnImageCutShortPastesTheFramesItHoldsAndTheStatusBarSaysHowManyAreMissing)
+{
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(MakeClipboardImage(wave, 0, wave.GetDataSize(), image));
+    WriteLE32(image.data() + 40, 100000); // the data runs past the end of the image
+    OfferBytes(image);
+    view->SetSelection(0, 0);
+    view->SetCursor(1000);
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Sound().GetFrameCount(), 5300) << "the 300 frames the image holds, no more";
+    EXPECT_EQ(App().FrameOf(doc)->MessageText().toStdString(),
+              "The clipboard's sound is cut short: its image holds 300 of its 25000 frames (00:00:00.007); 24700 are missing.");
 }
 
 TEST_F(EditDialogTest, AnEditOfAPlayingSoundStopsItFirst)

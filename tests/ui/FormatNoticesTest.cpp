@@ -53,6 +53,39 @@ TEST_F(FormatNoticesTest, AConvertedFileSaysOnceWhatItWas)
     EXPECT_EQ(Child()->GetDocument().Sound().GetBitsPerSample(), 16);
 }
 
+TEST_F(FormatNoticesTest, AFileCutShortOpensWithTheFramesItHoldsAndSaysOnceHowManyAreMissing)
+{
+    Start();
+    const std::string plain = files / "plain.wav", wide = files / "wide.wav";
+    WriteWav(plain, 1, 8000, 8000, "f % 1000");
+    auto bytes = ReadBytes(plain);
+    ASSERT_EQ(bytes.size(), 44u + 16000u);
+    bytes.resize(44 + 2 * 2000 + 1); // 2000 frames and half of one
+    WriteBytes(plain, bytes);
+    Write24(wide);
+    bytes = ReadBytes(wide);
+    bytes.resize(bytes.size() - 6 * 600); // 200 of its 800 frames
+    WriteBytes(wide, bytes);
+    struct Case {
+        std::string path;
+        int frames;
+        std::string notice;
+    };
+    for (const Case& c : {Case{plain, 2000, "Cut short: the file holds 2000 of its 8000 frames (00:00:00.250); 6000 are missing."},
+                          Case{wide, 200,
+                               "24-bit PCM WAV opened as 16-bit; saving writes 16-bit. Cut short: the file holds 200 of its 800 frames "
+                               "(00:00:00.025); 600 are missing."}}) {
+        SCOPED_TRACE(c.path);
+        CSoundDoc* doc = App().OpenDocumentFile(QString::fromStdString(c.path));
+        ASSERT_NE(doc, nullptr);
+        Settle();
+        EXPECT_EQ(doc->Sound().GetFrameCount(), c.frames) << "no silence is made up for what the file lacks";
+        EXPECT_EQ(Child()->MessageText().toStdString(), c.notice);
+        EXPECT_EQ(Child()->toolTip().toStdString(), c.notice);
+        EXPECT_FALSE(doc->Sound().IsModified());
+    }
+}
+
 TEST_F(FormatNoticesTest, SavesAndRegionsReportOnTheStatusLine)
 {
     Start();

@@ -25,7 +25,7 @@ std::vector<uint8_t> ValidFileWithMarkers(const TempDir& dir)
 
 } // namespace
 
-TEST(WavDamage, EveryTruncationFailsOrLoadsWithSilenceAfterTheCut)
+TEST(WavDamage, EveryTruncationFailsOrLoadsTheFramesBeforeTheCut)
 {
     TempDir dir;
     const auto valid = ValidFileWithMarkers(dir);
@@ -40,9 +40,10 @@ TEST(WavDamage, EveryTruncationFailsOrLoadsWithSilenceAfterTheCut)
             continue;
         }
         ASSERT_TRUE(ok) << "cut at " << cut;
-        ASSERT_EQ(s.GetFrameCount(), 9) << "cut at " << cut;
         const int whole = static_cast<int>(std::min<size_t>((cut - 44) / 4, 9));
-        for (int f = 0; f < 9; ++f) EXPECT_EQ(s.GetSample(0, f), f < whole ? f * 100 : 0) << "cut at " << cut << ", frame " << f;
+        ASSERT_EQ(s.GetFrameCount(), whole) << "cut at " << cut;
+        EXPECT_EQ(s.GetOrigin().missingFrames, 9 - whole) << "cut at " << cut;
+        for (int f = 0; f < whole; ++f) EXPECT_EQ(s.GetSample(0, f), f * 100) << "cut at " << cut << ", frame " << f;
         EXPECT_LE(s.Markers().Count(), 2);
     }
 }
@@ -56,7 +57,9 @@ TEST(WavDamage, SizeFieldsAreCheckedAgainstTheFile)
         int frames;        // −1: refused
         const char* error; // when refused
     };
-    for (const Case c : {Case{"just beyond", 9, 9, ""}, Case{"within the allowance", 1000000, 1000000, ""},
+    // A claim the file cannot back opens with the frames it holds, as far as it is taken for a
+    // file cut short.
+    for (const Case c : {Case{"just beyond", 9, 8, ""}, Case{"within the allowance", 1000000, 8, ""},
                          Case{"beyond the allowance", 0x200000, -1, "Read Data Failure."},
                          Case{"beyond 32 bits signed", 0x80000000u, -1, "Memory Allocation Failure."},
                          Case{"streamed: to the end of the file", 0xFFFFFFFFu, 8, ""}}) {

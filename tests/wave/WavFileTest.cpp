@@ -384,15 +384,15 @@ TEST(WavFile, LargeFilesReadInSharesGiveWhatOneReadGives)
         CWaveBuffer fromFile, fromImage;
         ASSERT_TRUE(fromFile.Load(dir / "big.wav"));
         ASSERT_TRUE(fromImage.LoadImage(image.data(), image.size()));
-        ASSERT_EQ(fromFile.GetFrameCount(), static_cast<int>(frames));
+        const int held = static_cast<int>(std::min<size_t>(frames, (cut - 44) / 6));
+        ASSERT_EQ(fromFile.GetFrameCount(), held) << "the frames the file holds";
         ASSERT_EQ(fromImage.GetDataSize(), fromFile.GetDataSize());
         EXPECT_EQ(std::memcmp(fromFile.GetData(), fromImage.GetData(), static_cast<size_t>(fromFile.GetDataSize())), 0) << cut;
         for (int c = 0; c < 2; ++c) {
             EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Mins(c), fromImage.Peaks().Mins(c))) << cut;
             EXPECT_TRUE(std::ranges::equal(fromFile.Peaks().Maxes(c), fromImage.Peaks().Maxes(c))) << cut;
         }
-        if (cut < 44 + samples.size()) {
-            EXPECT_EQ(fromFile.GetSample(1, static_cast<int>(frames) - 1), 0) << "silence after the cut";
-        }
+        EXPECT_EQ(fromFile.GetOrigin().missingFrames, static_cast<int64_t>(frames) - held) << cut;
+        EXPECT_EQ(fromImage.GetOrigin().missingFrames, static_cast<int64_t>(frames) - held) << cut;
     }
 }
