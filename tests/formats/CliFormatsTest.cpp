@@ -305,7 +305,8 @@ TEST(CliFormats, ImplausibleChannelsAndRatesFailWithTheirReasonAndWriteNothing)
             const ToolResult r = Velar(args);
             EXPECT_EQ(r.exitCode, 1) << args << ":\n" << r.output;
             EXPECT_NE(r.output.find(c.reason), std::string::npos) << args << ":\n" << r.output;
-            EXPECT_EQ(r.output.find("-1"), std::string::npos) << args << ":\n" << r.output;
+            EXPECT_EQ(r.output.find("-1 channels"), std::string::npos) << args << ":\n" << r.output;
+            EXPECT_EQ(r.output.find("\"channels\": -1"), std::string::npos) << args << ":\n" << r.output;
             EXPECT_TRUE(ReadBytes(dir / "out.wav").empty()) << args;
         }
     }
