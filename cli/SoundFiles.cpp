@@ -12,6 +12,7 @@
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
+#include "cli/StandardInput.h"
 #include "cli/TerminalProgress.h"
 #include "wave/AuFile.h"
 #include "wave/SoundFileInfo.h"
@@ -43,39 +44,6 @@ std::string FolderOf(const std::string& path)
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
-
-// Standard input as a file the readers can seek in: copied into an unlinked temporary file,
-// named through /proc/self/fd.
-class SpooledInput {
-public:
-    SpooledInput()
-    {
-        m_file = std::tmpfile();
-        if (!m_file) throw CommandFailure(std::string("-: cannot keep standard input: ") + std::strerror(errno));
-        std::vector<char> buffer(1 << 16);
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
-            if (std::fwrite(buffer.data(), 1, n, m_file) != n) throw CommandFailure(std::string("-: cannot keep standard input: ") + std::strerror(errno));
-        if (std::fflush(m_file) != 0) throw CommandFailure(std::string("-: cannot keep standard input: ") + std::strerror(errno));
-        uint8_t head[12] = {};
-        std::rewind(m_file);
-        const size_t got = std::fread(head, 1, sizeof head, m_file);
-        m_type = SoundFileTypeOfContent(head, got);
-        if (m_type == SoundFileType::Unknown)
-            throw CommandFailure(got == 0 ? "-: standard input is empty" : "-: standard input is no WAV, AU or AIFF stream");
-        m_path = "/proc/self/fd/" + std::to_string(fileno(m_file));
-    }
-    ~SpooledInput() { std::fclose(m_file); }
-    SpooledInput(const SpooledInput&) = delete;
-    SpooledInput& operator=(const SpooledInput&) = delete;
-    const std::string& Path() const { return m_path; }
-    SoundFileType Type() const { return m_type; }
-
-private:
-    std::FILE* m_file = nullptr;
-    std::string m_path;
-    SoundFileType m_type = SoundFileType::Unknown;
-};
 
 void ThrowReadFailure(const std::string& shownPath, const std::string& path, SoundFileType type, const CWaveBuffer& sound,
                       const CollectedMessages& messages)
@@ -146,8 +114,8 @@ void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound)
     RequireKnownType(path);
     CollectedMessages messages;
     SetProgressSubject(path);
-    std::unique_ptr<SpooledInput> spooled;
-    if (path == kPipe) spooled = std::make_unique<SpooledInput>();
+    std::unique_ptr<StandardInput> spooled;
+    if (path == kPipe) spooled = std::make_unique<StandardInput>(StandardInput::Use::Sound);
     const std::string& file = spooled ? spooled->Path() : path;
     const SoundFileType type = spooled ? spooled->Type() : SoundFileTypeOf(path);
     bool ok;
@@ -164,8 +132,8 @@ void ReadSoundOrFail(const std::string& path, CWaveBuffer& sound)
 void ReadInfoOrFail(const std::string& path, SoundFileInfo& info)
 {
     RequireKnownType(path);
-    std::unique_ptr<SpooledInput> spooled;
-    if (path == kPipe) spooled = std::make_unique<SpooledInput>();
+    std::unique_ptr<StandardInput> spooled;
+    if (path == kPipe) spooled = std::make_unique<StandardInput>(StandardInput::Use::Header);
     std::string error, reason;
     const bool ok = spooled ? ReadSoundFileInfoAs(spooled->Path(), spooled->Type(), info, error, reason) : ReadSoundFileInfo(path, info, error, reason);
     if (!ok) throw CommandFailure(path + ": " + (reason.empty() ? error : error + " (" + reason + ")"));

@@ -193,14 +193,36 @@ bool CAiffFile::TakeEncoding(std::string& refusal)
     return true;
 }
 
-bool CAiffFile::StreamedSsnd(uint64_t unitBytes) const
+bool CAiffFile::IsOpenSsndSize(uint32_t size, uint64_t unitBytes)
 {
-    if (!m_ssndLast) return false;
-    if (m_ssndSize < 8 || m_ssndSize == 0xFFFFFFFF) return true;
+    if (size < 8 || size == 0xFFFFFFFF) return true;
     // sox, writing to a pipe, claims as many whole units as fit in 0x7F000000 bytes.
     constexpr uint64_t kSoxPipeBytes = 0x7F000000;
-    const uint64_t bytes = m_ssndSize - 8;
+    const uint64_t bytes = size - 8;
     return bytes <= kSoxPipeBytes && kSoxPipeBytes - bytes < unitBytes;
+}
+
+bool CAiffFile::StreamedSsnd(uint64_t unitBytes) const { return m_ssndLast && IsOpenSsndSize(m_ssndSize, unitBytes); }
+
+void CAiffFile::StreamLayoutOf(const uint8_t* head, uint64_t have, StreamLayout& layout)
+{
+    for (uint64_t pos = std::max<uint64_t>(layout.walked, 12);;) {
+        layout.walked = pos;
+        if (pos + 8 > have) {
+            layout.need = pos + 8;
+            return;
+        }
+        const uint32_t size = ReadBE32(head + pos + 4);
+        if (std::memcmp(head + pos, "SSND", 4) == 0) {
+            layout.complete = true;
+            layout.sampleOffset = pos + 8;
+            // The largest frame: 64 channels of 8 bytes.
+            layout.lengthKnown = !IsOpenSsndSize(size, kMaxFileChannels * 8);
+            layout.sampleBytes = size;
+            return;
+        }
+        pos += 8 + uint64_t{size} + (size & 1);
+    }
 }
 
 CAiffFile::Span CAiffFile::SpanOfSamples(uint32_t offset, uint64_t unitBytes) const

@@ -38,6 +38,12 @@ public:
     /// The headers and markers of a file, without its samples; false with the reason in error.
     bool ReadInfo(const std::string& path, SoundFileInfo& info, std::string& error);
 
+    /// The layout of an AIFF stream (SoundFileFormat::streamLayout): the chunks up to "SSND".
+    static void StreamLayoutOf(const uint8_t* head, uint64_t have, StreamLayout& layout);
+    /// Whether an "SSND" size is one that streaming writers leave open (0, all ones, or sox's
+    /// 0x7F000000 bytes of a pipe in whole units of unitBytes).
+    static bool IsOpenSsndSize(uint32_t size, uint64_t unitBytes);
+
 private:
     struct ChunkAt {
         std::string id;

@@ -130,6 +130,26 @@ bool CAuFile::IsLittleEndianMagic(const uint8_t* head)
     return std::find(kLittleEndianMagics.begin(), kLittleEndianMagics.end(), ReadBE32(head)) != kLittleEndianMagics.end();
 }
 
+void CAuFile::StreamLayoutOf(const uint8_t* head, uint64_t have, StreamLayout& layout)
+{
+    if (have < kHeaderBytes) {
+        layout.need = kHeaderBytes;
+        return;
+    }
+    const bool little = IsLittleEndianMagic(head);
+    const auto field = [&](int i) { return little ? ReadLE32(head + 4 * i) : ReadBE32(head + 4 * i); };
+    const uint64_t start = std::max<uint64_t>(field(1), kHeaderBytes);
+    if (have < start) {
+        layout.need = start;
+        return;
+    }
+    const uint32_t size = field(2);
+    layout.complete = true;
+    layout.sampleOffset = start;
+    layout.lengthKnown = size != 0 && size != kAutoSize;
+    layout.sampleBytes = size;
+}
+
 bool CAuFile::Refuse(CWaveBuffer* report, const std::string& text)
 {
     m_strFailure = text;

@@ -57,6 +57,10 @@ public:
     /// Whether a magic word says that every number and sample is least significant byte first.
     static bool IsLittleEndianMagic(const uint8_t* head);
 
+    /// The layout of an AU stream (SoundFileFormat::streamLayout): the fixed fields and the
+    /// annotation.
+    static void StreamLayoutOf(const uint8_t* head, uint64_t have, StreamLayout& layout);
+
     /// How an encoding's samples are stored in a big-endian file; false for encodings the
     /// program cannot decode.
     static bool DecodesAs(uint32_t encoding, SampleEncoding& e);

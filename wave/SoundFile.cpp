@@ -18,6 +18,7 @@
 #include "wave/SampleCoding.h"
 #include "wave/SoundFileInfo.h"
 #include "wave/WaveBuffer.h"
+#include "wave/WavLayout.h"
 #include "wave/WavePeakCache.h"
 
 namespace velar {
@@ -430,9 +431,9 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 const std::vector<SoundFileFormat>& SoundFileFormats()
 {
     static const std::vector<SoundFileFormat> formats = {
-        {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFileFormatName},
-        {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName},
-        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF", ".AIFC"}, ReadAiff, WriteAiff, AiffFormatName},
+        {SoundFileType::Wav, "WAV", {".WAV"}, ReadWav, WriteWav, WavFileFormatName, WavStreamLayout},
+        {SoundFileType::Au, "AU", {".AU", ".SND"}, ReadAu, WriteAu, AuFormatName, CAuFile::StreamLayoutOf},
+        {SoundFileType::Aiff, "AIFF", {".AIFF", ".AIF", ".AIFC"}, ReadAiff, WriteAiff, AiffFormatName, CAiffFile::StreamLayoutOf},
     };
     return formats;
 }
@@ -473,8 +474,8 @@ bool ReadSoundFileAs(const std::string& path, SoundFileType type, CWaveBuffer& s
 SoundFileType SoundFileTypeOfContent(const uint8_t* head, size_t bytes)
 {
     // The 64-bit forms of WAV too, so that their reader can say what it cannot read.
-    const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
-    if (bytes >= 12 && riff && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
+    const auto riff = [&] { return std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0; };
+    if (bytes >= 12 && riff() && std::memcmp(head + 8, "WAVE", 4) == 0) return SoundFileType::Wav;
     if (bytes >= 4 && CAuFile::IsMagic(head)) return SoundFileType::Au;
     if (bytes >= 12 && std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
         return SoundFileType::Aiff;

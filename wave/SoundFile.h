@@ -152,6 +152,19 @@ private:
 
 enum class SoundFileType { Unknown, Wav, Au, Aiff };
 
+/// What the first bytes of a stream (standard input) tell of its layout, so that nothing more
+/// is read of it than its use needs: where its header ends and how long its samples are.
+struct StreamLayout {
+    /// Not complete yet: the bytes the header needs at least; read up to here and ask again.
+    uint64_t need = 0;
+    bool complete = false;     ///< the samples begin at sampleOffset
+    uint64_t sampleOffset = 0;
+    bool lengthKnown = false;  ///< the header claims sampleBytes; else the samples run to the end
+    uint64_t sampleBytes = 0;
+    bool refused = false;      ///< the reader refuses it from the header alone: no more is read
+    uint64_t walked = 0;       ///< where the format's walk through the header got to (its own)
+};
+
 /// One sound-file format: its extensions and how a sound is read from and written to it.
 struct SoundFileFormat {
     SoundFileType type;
@@ -162,6 +175,10 @@ struct SoundFileFormat {
     /// The encoding name the File Properties sheet shows ("PCM", "muLaw", "PCM(Signed)");
     /// empty when the file cannot tell.
     std::string (*formatName)(const std::string& path);
+    /// Updates the layout from the first have bytes of a stream that begins as this format
+    /// does (SoundFileTypeOfContent). A damaged header completes where it breaks: its reader
+    /// then says what is wrong.
+    void (*streamLayout)(const uint8_t* head, uint64_t have, StreamLayout& layout);
 };
 
 /// Every format the program opens and saves.

@@ -157,6 +157,37 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
     return true;
 }
 
+void WavStreamLayout(const uint8_t* head, uint64_t have, StreamLayout& layout)
+{
+    if (have < 12) {
+        layout.need = 12;
+        return;
+    }
+    if (IsWave64Head(head)) {
+        layout.complete = layout.refused = true;
+        layout.sampleOffset = 12;
+        return;
+    }
+    const bool openRiff = IsPlaceholder(ReadLE32(head + 4));
+    for (uint64_t pos = std::max<uint64_t>(layout.walked, 12);;) {
+        layout.walked = pos;
+        if (pos + 8 > have) {
+            layout.need = pos + 8;
+            return;
+        }
+        const uint32_t size = ReadLE32(head + pos + 4);
+        if (ReadLE32(head + pos) == FourCC("data")) {
+            layout.complete = true;
+            layout.sampleOffset = pos + 8;
+            // The sizes a writer leaves open when it cannot go back, as the reader takes them.
+            layout.lengthKnown = size != kUnknownSize && size != kSoxPipeSize && !(size == 0 && openRiff);
+            layout.sampleBytes = size;
+            return;
+        }
+        pos += 8 + uint64_t{size} + (size & 1);
+    }
+}
+
 bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error)
 {
     RiffReader riff(file);

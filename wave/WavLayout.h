@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wave/RiffFile.h"
+#include "wave/SoundFile.h"
 #include "wave/WavFormatChunk.h"
 
 namespace velar {
@@ -43,6 +44,9 @@ std::vector<std::string> RepeatedChunkNotes(const std::vector<RiffChunk>& repeat
 
 /// The four characters of a chunk id.
 std::string ChunkIdText(uint32_t id);
+
+/// The layout of a WAV stream (SoundFileFormat::streamLayout): the chunks up to "data".
+void WavStreamLayout(const uint8_t* head, uint64_t have, StreamLayout& layout);
 
 /// The header-only look of velar info at a WAV file.
 bool ReadWavInfo(std::FILE* file, SoundFileInfo& info, std::string& error);

@@ -380,3 +380,139 @@ TEST(Cli, ChunksThatDescribeTheSamplesTwiceAreNamedOnceByInfoAndConvert)
     EXPECT_EQ(copy.output, "velar: " + dir / "twice.wav" + ": warning: " + note + "\n");
     EXPECT_EQ(ReadBytes(dir / "copy.wav").size(), 44u + 8u) << "one data chunk of the first one's 4 frames";
 }
+
+namespace {
+
+// feeder.py PATTERN TMPDIR TOOL ARGS...: runs the tool (with $TMPDIR set when it is given) on
+// standard input from a pipe fed a header of PATTERN and then zeros, without end; prints the
+// tool's status, the bytes it took from the pipe (written less what the pipe still holds; the
+// pipe holds at most 4 KiB) and "hang" when it had not ended after 20 s, then its output.
+const char* kFeeder = R"PY(
+import fcntl, os, struct, subprocess, sys, termios, time
+pattern, tmp, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+fmt = struct.pack('<HHIIHH', 1, 1, 8000, 16000, 2, 16)
+heads = {
+    'zeros': b'',
+    'wav': b'RIFF' + struct.pack('<I', 36 + 16000) + b'WAVEfmt ' + struct.pack('<I', 16) + fmt + b'data' + struct.pack('<I', 16000),
+    'wav-open': b'RIFF' + struct.pack('<I', 0xFFFFFFFF) + b'WAVEfmt ' + struct.pack('<I', 16) + fmt + b'data' + struct.pack('<I', 0xFFFFFFFF),
+    'au': b'.snd' + struct.pack('>5I', 24, 16000, 3, 8000, 1),
+    'aiff': b'FORM' + struct.pack('>I', 46 + 16000) + b'AIFFCOMM' + struct.pack('>IhIh', 18, 1, 8000, 16) +
+            bytes.fromhex('400bfa00000000000000') + b'SSND' + struct.pack('>I', 16008),
+}
+env = dict(os.environ)
+if tmp: env['TMPDIR'] = tmp
+r, w = os.pipe()
+fcntl.fcntl(w, 1031, 4096)  # F_SETPIPE_SZ
+proc = subprocess.Popen(args, stdin=r, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+os.close(r)
+os.set_blocking(w, False)
+pending, written, deadline = heads[pattern], 0, time.monotonic() + 20
+try:
+    while proc.poll() is None and time.monotonic() < deadline:
+        try:
+            n = os.write(w, pending or bytes(4096))
+            written += n
+            pending = pending[n:]
+        except BlockingIOError:
+            time.sleep(0.0005)
+except BrokenPipeError:
+    pass
+try:
+    proc.wait(timeout=max(0.1, deadline - time.monotonic()))
+except subprocess.TimeoutExpired:
+    proc.kill()
+hang = proc.returncode is None or proc.returncode < 0
+unread = struct.unpack('i', fcntl.ioctl(w, termios.FIONREAD, b'\0\0\0\0'))[0]
+out = proc.communicate()[0].decode()
+print(proc.returncode, written - unread, 'hang' if hang else 'ended')
+sys.stdout.write(out)
+)PY";
+
+struct Fed {
+    int status = -1;
+    long long taken = -1;
+    bool hang = true;
+    std::string output;
+};
+
+Fed Feed(const std::string& pattern, const std::string& tmp, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {pattern, tmp, VelarTool()};
+    all.insert(all.end(), args.begin(), args.end());
+    const ToolResult r = RunPython(kFeeder, all);
+    Fed fed;
+    const size_t end = std::min(r.output.find('\n'), r.output.size());
+    std::istringstream first(r.output.substr(0, end));
+    std::string word;
+    first >> fed.status >> fed.taken >> word;
+    fed.hang = word != "ended";
+    fed.output = end < r.output.size() ? r.output.substr(end + 1) : r.output;
+    return fed;
+}
+
+} // namespace
+
+TEST(Cli, StandardInputThatIsNoSoundIsRefusedAfterItsFirstBytes)
+{
+    VELAR_NEEDS_TOOL("python3");
+    TempDir dir;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", "-"}, {"info", "--json", "-"}, {"convert", "-", dir / "out.wav"}}) {
+        SCOPED_TRACE(args[0]);
+        const Fed fed = Feed("zeros", dir.Path(), args);
+        EXPECT_FALSE(fed.hang) << "it read on: " << fed.output;
+        EXPECT_EQ(fed.status, 1) << fed.output;
+        EXPECT_EQ(fed.taken, 12) << "the bytes that tell a format";
+        EXPECT_EQ(fed.output, "velar: -: standard input is no WAV, AU or AIFF stream\n");
+    }
+    EXPECT_TRUE(ReadBytes(dir / "out.wav").empty());
+    EXPECT_EQ(RunCommand("ls -A " + Quote(dir.Path())).output, "") << "nothing kept of it";
+}
+
+TEST(Cli, InfoOfStandardInputReadsOnlyTheHeaderWhereItStatesTheLength)
+{
+    VELAR_NEEDS_TOOL("python3");
+    struct Case {
+        const char* pattern;
+        long long header;
+        const char* type;
+    };
+    for (const Case c : {Case{"wav", 44, "WAV"}, Case{"au", 24, "AU"}, Case{"aiff", 46, "AIFF"}}) {
+        SCOPED_TRACE(c.pattern);
+        const Fed fed = Feed(c.pattern, "", {"info", "-s", "-t", "-"});
+        EXPECT_FALSE(fed.hang) << "it read on: " << fed.output;
+        EXPECT_EQ(fed.status, 0) << fed.output;
+        EXPECT_EQ(fed.taken, c.header) << "the header and nothing more";
+        EXPECT_EQ(fed.output, "8000\n" + std::string(c.type) + "\n");
+    }
+}
+
+TEST(Cli, InfoOfStandardInputCountsFramesOfNoStatedLengthToTheEnd)
+{
+    TempDir dir;
+    ASSERT_EQ(Velar("tone -q " + Quote(dir / "t.wav") + " --seconds 0.5 --rate 8000 -c 1").exitCode, 0);
+    // The header says nothing of the length: the frames are counted, the samples not kept.
+    const std::string tool = Quote(VelarTool());
+    const ToolResult open = RunCommand("{ head -c 40 " + Quote(dir / "t.wav") + "; printf '\\377\\377\\377\\377'; tail -c +45 " + Quote(dir / "t.wav") +
+                                       "; } | TMPDIR=/nonexistent " + tool + " info -s -");
+    EXPECT_EQ(open.output, "4000\n");
+    const ToolResult refused = RunCommand("printf 'RF64\\377\\377\\377\\377WAVEds64' | " + tool + " info -");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.output, "velar: -: RF64 files are not supported.\n");
+}
+
+TEST(Cli, AnEndlessStreamIntoConvertStopsWhenTheDiskFillsAndLeavesNothing)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    VELAR_NEEDS_TOOL("python3");
+    TempDir dir;
+    const std::string disk = dir / "disk";
+    ASSERT_EQ(RunCommand("mkdir " + Quote(disk) + " && mount -t tmpfs -o size=1m tmpfs " + Quote(disk)).exitCode, 0);
+    const Fed fed = Feed("wav-open", disk, {"convert", "-", dir / "out.wav"});
+    const std::string left = RunCommand("ls -A " + Quote(disk)).output;
+    RunCommand("umount " + Quote(disk));
+    EXPECT_FALSE(fed.hang) << fed.output;
+    EXPECT_EQ(fed.status, 1) << fed.output;
+    EXPECT_EQ(fed.output, "velar: -: cannot keep standard input: No space left on device\n");
+    EXPECT_EQ(left, "") << "what it kept is gone";
+    EXPECT_TRUE(ReadBytes(dir / "out.wav").empty());
+}

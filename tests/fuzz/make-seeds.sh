@@ -35,6 +35,15 @@ sox -n -r 8000 -c 4 -b 16 "$out/wav_read/sox-4ch.wav" synth 0.004 sine 440 2>/de
 sox -n -r 8000 -c 1 -b 16 "$out/au_read/sox-annotated.au" synth 0.005 sine 300 2>/dev/null
 sox -n -r 22050 -c 2 -b 16 -L "$out/wav_read/sox-comment.wav" synth 0.005 sine 300 2>/dev/null
 
+# Streams whose writers leave their sizes open (a pipe), little-endian AU, the block codecs
+# whose length only their blocks tell.
+sox -n -r 8000 -c 2 -b 16 -t aiff - synth 0.004 sine 440 2>/dev/null | cat >"$out/aiff_read/sox-pipe.aiff"
+sox -n -r 8000 -c 1 -b 16 -t wav - synth 0.004 sine 440 2>/dev/null | cat >"$out/wav_read/sox-pipe.wav"
+sox -n -r 8000 -c 2 -b 16 -L -t au "$out/au_read/sox-le.au" synth 0.004 sine 440 2>/dev/null
+for e in ima-adpcm ms-adpcm gsm-full-rate; do
+  sox -n -r 8000 -c 1 -e $e "$out/wav_read/sox-$e.wav" synth 0.05 sine 440 2>/dev/null
+done
+
 python3 -W ignore - "$out" <<'PY'
 import aifc, random, struct, sunau, sys, wave
 out = sys.argv[1]
@@ -63,6 +72,17 @@ seeds = {
                        chunk(b'LIST', b'INFO' + chunk(b'INAM', b'seed\0')), data(10, 2, 16)),
     'fmt18.wav': riff(chunk(b'fmt ', struct.pack('<HHIIHHH', 1, 1, 8000, 8000, 1, 8, 0)), data(33, 1, 8)),
     'empty.wav': riff(fmt(1, 8, 8000), chunk(b'data', b'')),
+    # Chunks that describe the samples twice: the file opens by the first.
+    'two-data.wav': riff(fmt(1, 16, 8000), data(4, 1, 16), data(16, 1, 16)),
+    'two-fmt.wav': riff(fmt(1, 16, 8000), fmt(2, 8, 22050), data(6, 1, 16)),
+    # Refused from the header: no rate, implausibly many channels, a frame beyond the samples.
+    'rate-0.wav': riff(fmt(1, 16, 0), data(4, 1, 16)),
+    'channels-65.wav': riff(fmt(65, 16, 8000), data(2, 65, 16)),
+    'frame-beyond-data.wav': riff(fmt(40, 16, 8000), chunk(b'data', bytes(60))),
+    # Cut short inside the samples; and the 64-bit form that is refused by name.
+    'cut.wav': riff(fmt(2, 16, 8000), data(40, 2, 16))[:44 + 4 * 15 + 3],
+    'rf64.wav': b'RF64' + struct.pack('<I', 0xFFFFFFFF) + b'WAVEds64' + struct.pack('<I', 28) + bytes(28) + fmt(1, 16, 8000) +
+                b'data' + struct.pack('<I', 0xFFFFFFFF) + frames(8, 2, 1),
 }
 for name, image in seeds.items():
     open(f'{out}/wav_read/{name}', 'wb').write(image)
@@ -79,6 +99,37 @@ for ch, width in [(1, 1), (2, 2)]:
     s = sunau.open(f'{out}/au_read/python-{ch}-{width}.au', 'wb')
     s.setnchannels(ch); s.setsampwidth(width); s.setframerate(8000)
     s.writeframes(frames(19, width, ch)); s.close()
+
+# AIFF of open sizes as ffmpeg streams it, with a second SSND, or cut short; AU files refused
+# for their channels, of the other DEC magic, or cut short.
+ext8000 = bytes.fromhex('400bfa00000000000000')
+def form(*chunks):
+    body = b'AIFF' + b''.join(chunks)
+    return b'FORM' + struct.pack('>I', len(body)) + body
+def bchunk(cid, body):
+    return cid + struct.pack('>I', len(body)) + body + (b'\0' if len(body) % 2 else b'')
+comm = lambda ch, n: bchunk(b'COMM', struct.pack('>hIh', ch, n, 16) + ext8000)
+ssnd = lambda n, ch: bchunk(b'SSND', bytes(8) + frames(n, 2, ch))
+aiffs = {
+    'open-sizes.aiff': b'FORM' + bytes(4) + b'AIFF' + comm(1, 0) + b'SSND' + bytes(12) + frames(20, 2, 1),
+    'two-ssnd.aiff': form(comm(1, 6), ssnd(6, 1), ssnd(9, 1)),
+    'cut.aiff': form(comm(2, 30), ssnd(30, 2))[:54 + 4 * 11 + 1],
+}
+for name, image in aiffs.items():
+    open(f'{out}/aiff_read/{name}', 'wb').write(image)
+au = lambda magic, order, channels, size, body: magic + struct.pack(order + '5I', 24, size, 3, 8000, channels) + body
+aus = {
+    'channels-all-ones.au': au(b'.snd', '>', 0xFFFFFFFF, 0xFFFFFFFF, frames(10, 2, 1)),
+    'channels-100000.au': au(b'.snd', '>', 100000, 0xFFFFFFFF, frames(10, 2, 1)),
+    'dec-big.au': au(b'.sd\0', '>', 1, 20, frames(10, 2, 1)),
+    'dec-little.au': au(b'\0ds.', '<', 2, 40, frames(10, 2, 2)),
+    'cut.au': au(b'.snd', '>', 2, 400, frames(25, 2, 2) + b'\1'),
+}
+for name, image in aus.items():
+    open(f'{out}/au_read/{name}', 'wb').write(image)
+# Images cut short inside their samples, and of implausibly many channels.
+open(f'{out}/clipboard_image/cut.wav', 'wb').write(riff(fmt(1, 16, 8000), data(30, 1, 16))[:44 + 2 * 9 + 1])
+open(f'{out}/clipboard_image/channels-65.wav', 'wb').write(riff(fmt(65, 16, 8000), data(2, 65, 16)))
 
 # The round-trip harness reads its own layout; any bytes will do, a few lengths of them.
 rng = random.Random(19)
