@@ -284,12 +284,13 @@ bool CAiffFile::Read(const std::string& path, CWaveBuffer& sound)
     NoteCutShort(origin, sound.GetFrameCount(), static_cast<int64_t>(span.claimed), m_nSamplesPerSec);
     origin.notes.insert(origin.notes.end(), m_notes.begin(), m_notes.end());
     sound.SetOrigin(origin);
-    // Chunks that count the header's frames no longer hold for the frames that are there.
     sound.Kept().Begin("AIFF", static_cast<int64_t>(span.claimed), m_nSamplesPerSec);
     for (const ChunkAt& c : m_others) {
         KeptChunk chunk{c.id, std::vector<uint8_t>(c.size), c.place};
         if (SeekTo(c.dataOffset) && ReadExact(chunk.body.data(), chunk.body.size())) sound.Kept().Keep(std::move(chunk));
     }
+    // Chunks that count the header's frames do not hold for the frames that are there.
+    sound.Kept().Rebase(sound.GetFrameCount());
     sound.ClearMarkers();
     for (const auto& r : m_markers) sound.Markers().Append(r);
     sound.Markers().MakeNumbersUnique();

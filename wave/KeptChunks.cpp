@@ -18,6 +18,15 @@ void KeptChunks::Begin(const std::string& container, int64_t frames, uint32_t ra
     m_rate = rate;
 }
 
+void KeptChunks::Rebase(int64_t frames)
+{
+    std::vector<std::string> dropped;
+    std::vector<KeptChunk> holding;
+    for (const KeptChunk* c : ForSave(m_container, frames, m_rate, dropped)) holding.push_back(*c);
+    m_chunks = std::move(holding);
+    m_frames = frames;
+}
+
 std::string KeptChunks::DroppedNote(const std::vector<std::string>& ids)
 {
     if (ids.empty()) return {};

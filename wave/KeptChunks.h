@@ -38,6 +38,10 @@ public:
     std::vector<const KeptChunk*> ForSave(const std::string& container, int64_t frames, uint32_t rate,
                                           std::vector<std::string>& dropped) const;
 
+    /// Takes frames as the length the chunks describe, leaving out those that no longer hold
+    /// for it (a file cut short opens with fewer frames than its chunks count).
+    void Rebase(int64_t frames);
+
     /// The status-bar line for chunks a save left out; empty when none were.
     static std::string DroppedNote(const std::vector<std::string>& ids);
 

@@ -180,9 +180,10 @@ bool CWaveBuffer::LoadFrom(std::FILE* file, bool headerOnly)
     UpdateDuration();
     m_origin = {"WAV", f.encoding, f.record.channels};
     NoteCutShort(m_origin, frames, claimedFrames, f.record.samplesPerSec);
-    // Chunks that count the header's frames no longer hold for the frames that are there.
     m_kept.Begin("WAV", claimedFrames, f.record.samplesPerSec);
     KeepOtherChunks(riff, h, m_kept, m_origin.notes);
+    // Chunks that count the header's frames do not hold for the frames that are there.
+    m_kept.Rebase(frames);
 
     std::vector<MarkerRecord> records;
     const bool markersOk = ReadWavMarkers(riff, h.riff, records);

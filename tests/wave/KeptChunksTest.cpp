@@ -193,3 +193,27 @@ TEST(KeptChunks, ASecondDataOrFormatChunkIsNeverKeptAndTheFileSaysItOpenedByTheF
         EXPECT_EQ(decoded.output, "4\n") << "the frames ffmpeg decodes";
     }
 }
+
+TEST(KeptChunks, AFileCutShortKeepsNoChunkThatCountsTheFramesItLacks)
+{
+    VELAR_NEEDS_TOOL("sox");
+    TempDir dir;
+    // sox writes a "fact" chunk (the frame count) before the samples of a float file.
+    const std::string wav = dir / "float.wav";
+    ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -e floating-point -b 32 -t wavpcm " + Quote(wav) + " synth 100s sine 300").exitCode, 0);
+    CWaveBuffer whole;
+    ASSERT_TRUE(whole.Load(wav)) << whole.GetError();
+    ASSERT_FALSE(whole.Kept().Empty()) << "its \"fact\" chunk is kept";
+    std::vector<uint8_t> bytes = ReadBytes(wav);
+    bytes.resize(bytes.size() - 4 * 60);
+    WriteBytes(dir / "cut.wav", bytes);
+    CWaveBuffer cut;
+    ASSERT_TRUE(cut.Load(dir / "cut.wav")) << cut.GetError();
+    EXPECT_EQ(cut.GetFrameCount(), 40);
+    EXPECT_TRUE(cut.Kept().Empty()) << "its frame count no longer holds";
+    // What opened saves and opens again as it was.
+    ASSERT_TRUE(cut.Save(dir / "copy.wav"));
+    EXPECT_EQ(cut.GetSaveNote(), "");
+    const std::vector<std::string> ids = IdsOf(ChunksOf(ReadBytes(dir / "copy.wav")));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "fact"), 0);
+}
