@@ -45,9 +45,8 @@ const Chunk* Find(const std::vector<Chunk>& chunks, const std::string& id)
     return nullptr;
 }
 
-// Places an iXML chunk before "fmt ", JUNK and fact before "data" and smpl after it, around
-// what ffmpeg wrote (fmt, bext, LIST INFO, data).
-const char* kAddChunks = R"PY(
+// The chunks of the WAV file named first, whole, in file order, and how a chunk is written.
+const std::string kReadChunks = R"PY(
 import sys, struct
 data = open(sys.argv[1], 'rb').read()
 def chunk(tag, body): return tag + struct.pack('<I', len(body)) + body + (b'\0' if len(body) % 2 else b'')
@@ -56,6 +55,11 @@ while pos + 8 <= len(data):
     size = struct.unpack('<I', data[pos + 4:pos + 8])[0]
     chunks.append(data[pos:pos + 8 + size + (size & 1)])
     pos += 8 + size + (size & 1)
+)PY";
+
+// Places an iXML chunk before "fmt ", JUNK and fact before "data" and smpl after it, around
+// what ffmpeg wrote (fmt, bext, LIST INFO, data).
+const std::string kAddChunks = kReadChunks + R"PY(
 frames = (len(chunks[-1]) - 8) // 2
 out = [chunk(b'iXML', b'<BWFXML><TAKE>7</TAKE></BWFXML>')]
 for c in chunks:
@@ -139,15 +143,7 @@ namespace {
 
 // Adds a chunk that describes the samples again after sox's chunks: a second "data" of 16
 // frames at the end, or a second "fmt " (8-bit stereo) before the samples.
-const char* kRepeatChunk = R"PY(
-import sys, struct
-data = open(sys.argv[1], 'rb').read()
-def chunk(tag, body): return tag + struct.pack('<I', len(body)) + body + (b'\0' if len(body) % 2 else b'')
-chunks, pos = [], 12
-while pos + 8 <= len(data):
-    size = struct.unpack('<I', data[pos + 4:pos + 8])[0]
-    chunks.append(data[pos:pos + 8 + size + (size & 1)])
-    pos += 8 + size + (size & 1)
+const std::string kRepeatChunk = kReadChunks + R"PY(
 if sys.argv[3] == 'data':
     chunks.append(chunk(b'data', bytes(range(32))))
 else:
