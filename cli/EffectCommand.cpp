@@ -96,7 +96,7 @@ void AddSetting(CLI::App* cmd, const EffectSetting& s, double& value)
     option->default_str(Number(s.value));
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredEffectCommand = RegisterCommand([](CLI::App& app) {
     auto* effect = app.add_subcommand("effect", "Apply one of the seven effects to a sound file (velar effect NAME --help lists its settings)");
     effect->require_subcommand(0, 1);
     // An unknown effect's name stays here, for the message below, instead of going up.

@@ -330,7 +330,7 @@ void Spatialize(const SpatializeOptions& o)
     }
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredSpatializeCommand = RegisterCommand([](CLI::App& app) {
     static SpatializeOptions o;
     auto* cmd = app.add_subcommand("spatialize", "Place a sound around the listener for headphones (3D sound)");
     cmd->add_option("input", o.in, "Sound file to read (or -); a stereo sound is heard from its left channel");

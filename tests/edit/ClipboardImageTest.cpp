@@ -19,7 +19,7 @@
 namespace velar::test {
 namespace {
 
-int Pattern(int f, int c) { return (f * 1237 + c * 5003) % 60001 - 30000; }
+int ClipPattern(int f, int c) { return (f * 1237 + c * 5003) % 60001 - 30000; }
 
 // Python's wave module reads an image written to a file: channels, width, rate, frames, and
 // the sample bytes as hex.
@@ -45,7 +45,7 @@ TEST(ClipboardImage, ACopyOfFrames100To200IsAWaveOtherProgramsRead)
     TempDir dir;
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 2, 16, 1000, Pattern, 22050);
+    MakeSound(sound, 2, 16, 1000, ClipPattern, 22050);
     ASSERT_TRUE(CopyRangeToClipboard(sound, 100, 200));
     const std::vector<uint8_t>& image = clipboard.image;
     ASSERT_EQ(image.size(), 44u + 400u);
@@ -71,7 +71,7 @@ TEST(ClipboardImage, AnEmptyRangeCopiesNothingAndARefusedWriteFails)
 {
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 1, 16, 100, Pattern);
+    MakeSound(sound, 1, 16, 100, ClipPattern);
     EXPECT_TRUE(CopyRangeToClipboard(sound, 40, 40));
     EXPECT_FALSE(clipboard.holds);
     clipboard.refuseWrites = true;

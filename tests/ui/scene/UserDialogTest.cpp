@@ -112,7 +112,7 @@ protected:
     }
 };
 
-struct OkCase {
+struct UserOkCase {
     const char* what;
     int channels;
     int selStart, selEnd;
@@ -122,7 +122,7 @@ struct OkCase {
 
 TEST_F(UserDialogTest, OkGivesWhatTheCommandLineToolGives)
 {
-    const OkCase cases[] = {
+    const UserOkCase cases[] = {
         {"mono, fixed 34 pixels right in the top view", 1, 0, 0,
          [](UserDialogTest&, CUserSoundDlg& d) { Click(d, CUserScene::TopView, 0, -34); },
          [](CUserSoundDlg&) { return QStringList{"--position", "1,0,0"}; }},
@@ -151,7 +151,7 @@ TEST_F(UserDialogTest, OkGivesWhatTheCommandLineToolGives)
          [](CUserSoundDlg&) { return QStringList{"--position", "-2,0,0"}; }},
     };
     int n = 0;
-    for (const OkCase& c : cases) {
+    for (const UserOkCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = MakeSound(("in" + std::to_string(++n) + ".wav").c_str(), c.channels, 16, 11025);
         CSoundDoc* doc = Open(path);
