@@ -118,6 +118,29 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Frame().menuBar()->actions().size(), 4);
 }
 
+TEST_F(MainWindowTest, ACompressedWavShowsOnlyWhyItCannotBeOpened)
+{
+    VELAR_NEEDS_TOOL("sox");
+    QStringList paths;
+    for (const char* encoding : {"ima-adpcm", "ms-adpcm"}) {
+        const std::string path = files / (std::string(encoding) + ".wav");
+        ASSERT_EQ(test::Run("sox -n -r 8000 -c 1 -e " + std::string(encoding) + " " + Quote(path) + " synth 0.2 sine 440").exitCode, 0);
+        paths << QString::fromStdString(path);
+    }
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+        auto record = std::make_shared<QString>();
+        modal.Expect([record, &shown](QWidget* w) {
+            ModalDriver::PressAndRecord(QMessageBox::Ok, record.get())(w);
+            shown << *record;
+        });
+    }
+    Start(paths);
+    EXPECT_EQ(modal.Handled(), 2);
+    EXPECT_EQ(shown, (QStringList{"Unsupported WAV format: IMA ADPCM.", "Unsupported WAV format: Microsoft ADPCM."}));
+    EXPECT_EQ(Documents(), 0);
+}
+
 TEST_F(MainWindowTest, OpenTakesEveryFileChosenInTheDialog)
 {
     Start();
@@ -165,6 +188,7 @@ TEST_F(MainWindowTest, OpeningAnOpenFileAgainActivatesItsWindow)
 
 TEST_F(MainWindowTest, ReadingAndWritingShowTheStatusBarProgress)
 {
+    VELAR_NEEDS_TOOL("sox");
     Start();
     const QString wav = Wav("progress.wav");
     const std::string au = files / "progress.au";
