@@ -184,7 +184,10 @@ TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
     TempDir dir;
     const std::string disk = dir / "disk";
-    ASSERT_EQ(RunCommand("mkdir " + Quote(disk) + " && mount -t tmpfs -o size=1m tmpfs " + Quote(disk)).exitCode, 0);
+    ASSERT_EQ(RunCommand("mkdir " + Quote(disk)).exitCode, 0);
+    // Root in a container may still be refused a mount.
+    if (const ToolResult mounted = RunCommand("mount -t tmpfs -o size=1m tmpfs " + Quote(disk)); mounted.exitCode != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a small tmpfs: " << mounted.output;
     const ToolResult r = Velar("tone -q " + Quote(disk + "/big.wav") + " --seconds 30");
     RunCommand("umount " + Quote(disk));
     EXPECT_EQ(r.exitCode, 1);
@@ -193,7 +196,7 @@ TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
 
 TEST(Cli, AnInterruptLeavesOnlyTheOriginals)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     const std::string long_ = dir / "long.wav", target = dir / "target.wav";
     ASSERT_EQ(Velar("tone -q " + Quote(long_) + " --seconds 00:20:00").exitCode, 0);
@@ -228,7 +231,7 @@ print(p.wait())
 
 TEST(Cli, WritersFollowTheOutputNameAndPipesWork)
 {
-    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    VELAR_NEEDS_TOOL("sox", "soxi", "ffmpeg");
     TempDir dir;
     ASSERT_EQ(Velar("tone -q " + Quote(dir / "in.wav") + " --seconds 0.2 -c 1").exitCode, 0);
     struct Case {
@@ -268,7 +271,7 @@ TEST(Cli, WritersFollowTheOutputNameAndPipesWork)
 
 TEST(Cli, InfoForScriptsAndAsJson)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(2, 16, 48000, 96000));
@@ -286,7 +289,7 @@ TEST(Cli, InfoForScriptsAndAsJson)
 
 TEST(Cli, ResamplingKeepsPitchAndDurationAsSoxRateDoes)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     struct Case {
         int frequency;

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, DocumentPeerFormatTest,
                                            SoxCase{"c.au", "tone.au"}, SoxCase{"d.au", "tone.SND"},
                                            SoxCase{"e.wav", "mixed.Wav"}));
 
-TEST_F(DocumentFilesTest, RefusesOtherExtensionsAndNonPcmWavWithoutAMessage)
+// The document says nothing of these: the editor then shows "Cannot open <file> as a sound."
+TEST_F(DocumentFilesTest, OtherExtensionsAndAWavWithoutAFrameSizeAreRefusedWithoutAMessage)
 {
     const std::string wav = dir / "good.wav";
     WriteRampWav(wav, 1, 8, 8000, 100);
@@ -90,17 +91,39 @@ TEST_F(DocumentFilesTest, RefusesOtherExtensionsAndNonPcmWavWithoutAMessage)
     std::filesystem::copy_file(wav, mp3);
     const std::string bare = dir / "noextension";
     std::filesystem::copy_file(wav, bare);
-    // A WAV file whose format tag is 2 (ADPCM).
-    Bytes fmt = PcmFormat(1, 4, 8000);
-    fmt.data[0] = 2;
-    const std::string adpcm = dir / "adpcm.wav";
-    WriteBytes(adpcm, RiffWave(Bytes().ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Zeros(64))));
-
-    for (const std::string& path : {mp3, bare, adpcm}) {
+    // Block align 0: no frame size, so the header is refused before its codec is looked at.
+    const std::string noFrame = dir / "no-frame.wav";
+    WriteBytes(noFrame, RiffWave(Bytes().ChunkLE("fmt ", PcmFormat(1, 4, 8000)).ChunkLE("data", Bytes().Zeros(64))));
+    struct Case {
+        std::string path;
+        const char* error; // the sound's own, which no one shows
+    };
+    for (const Case& c : {Case{mp3, ""}, Case{bare, ""}, Case{noFrame, "Wave Format Read Failure."}}) {
         CSoundDoc doc;
         MessageRecorder messages;
-        EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
-        EXPECT_TRUE(messages.messages.empty()) << path << ": " << (messages.messages.empty() ? "" : messages.messages[0]);
+        EXPECT_FALSE(doc.OnOpenDocument(c.path)) << c.path;
+        EXPECT_EQ(messages.messages, std::vector<std::string>{}) << c.path;
+        EXPECT_EQ(doc.Sound().GetError(), c.error) << c.path;
+    }
+}
+
+// The editor shows this message alone, and opens no window.
+TEST_F(DocumentFilesTest, ACompressedWavIsRefusedWithAMessageNamingItsCodec)
+{
+    VELAR_NEEDS_TOOL("sox");
+    struct Case {
+        const char* encoding; // sox's name
+        const char* message;
+    };
+    for (const Case& c : {Case{"ima-adpcm", "Unsupported WAV format: IMA ADPCM."}, Case{"ms-adpcm", "Unsupported WAV format: Microsoft ADPCM."}}) {
+        const std::string path = dir / (std::string(c.encoding) + ".wav");
+        const ToolResult made = test::Run("sox -n -r 8000 -c 1 -e " + std::string(c.encoding) + " " + Quote(path) + " synth 0.2 sine 440");
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.encoding;
+        EXPECT_EQ(messages.messages, std::vector<std::string>{c.message}) << c.encoding;
+        EXPECT_EQ(doc.Sound().GetFrameCount(), 0) << c.encoding;
     }
 }
 

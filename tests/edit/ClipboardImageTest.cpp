@@ -42,6 +42,7 @@ std::string Hex(const uint8_t* p, size_t n)
 
 TEST(ClipboardImage, ACopyOfFrames100To200IsAWaveOtherProgramsRead)
 {
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     MemoryClipboard clipboard;
     CWaveBuffer sound;
@@ -176,7 +177,7 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
 
 TEST(ClipboardImage, AWaveFfmpegWroteWithItsInfoChunkIsReadSampleForSample)
 {
-    VELAR_NEEDS_TOOL("ffmpeg");
+    VELAR_NEEDS_TOOL("ffmpeg", "python3");
     TempDir dir;
     const std::string path = dir / "ffmpeg.wav";
     const ToolResult made = RunCommand("ffmpeg -v error -f lavfi -i 'sine=frequency=440:sample_rate=11025:duration=0.2' -ac 2 -c:a pcm_s16le " +
@@ -213,7 +214,7 @@ std::vector<int> FirstTwo(const std::vector<int>& all, int channels)
 
 TEST(ClipboardImage, ImagesOtherProgramsWriteAreReadAsSoxDecodesThem)
 {
-    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    VELAR_NEEDS_TOOL("sox", "ffmpeg");
     TempDir dir;
     const std::string src2 = dir / "src2.wav", src3 = dir / "src3.wav";
     // Float sources at full scale; the float images are made louder still, so that their

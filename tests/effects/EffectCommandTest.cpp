@@ -17,7 +17,7 @@ class EffectCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+        VELAR_NEEDS_TOOL("sox");
     }
     std::string Make(const std::string& name, const std::string& format, const std::string& synth, double seconds = 1, int rate = 22050)
     {

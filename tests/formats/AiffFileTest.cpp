@@ -179,8 +179,7 @@ TEST(AiffPeers, AifcFileWithMarkNameAndAnnoChunksLoads)
 
 TEST(AiffPeers, FilesWeWriteAreReadBackBySoxAndPython)
 {
-    const bool sox = Available(HaveTool("sox"), "sox"), python = Available(HaveTool("python3"), "python3");
-    if (!sox && !python) GTEST_SKIP() << "neither sox nor python3 is installed";
+    VELAR_NEEDS_TOOL("sox", "python3");
     TempDir dir;
     struct Case {
         int channels, bits, rate, frames;
@@ -194,22 +193,18 @@ TEST(AiffPeers, FilesWeWriteAreReadBackBySoxAndPython)
         ASSERT_TRUE(CAiffFile().Write(path, s));
         EXPECT_FALSE(s.IsModified());
         const std::vector<int> expected = SamplesOf(s);
-        if (sox) {
-            EXPECT_EQ(SoxSamples(path, c.bits), expected) << c.channels << "/" << c.bits;
-            const ToolResult info = RunCommand("sox --i -r " + Quote(path));
-            EXPECT_EQ(std::stoi(info.output), c.rate);
-        }
-        if (python) {
-            const ToolResult r = RunPython(kAifcReader, {path});
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-            const auto numbers = Numbers(r.output);
-            ASSERT_GE(numbers.size(), 4u);
-            EXPECT_EQ(numbers[0], c.channels);
-            EXPECT_EQ(numbers[1], c.bits / 8);
-            EXPECT_EQ(numbers[2], c.rate);
-            EXPECT_EQ(numbers[3], c.frames);
-            EXPECT_EQ(std::vector<int>(numbers.begin() + 4, numbers.end()), expected);
-        }
+        EXPECT_EQ(SoxSamples(path, c.bits), expected) << c.channels << "/" << c.bits;
+        const ToolResult info = RunCommand("sox --i -r " + Quote(path));
+        EXPECT_EQ(std::stoi(info.output), c.rate);
+        const ToolResult r = RunPython(kAifcReader, {path});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto numbers = Numbers(r.output);
+        ASSERT_GE(numbers.size(), 4u);
+        EXPECT_EQ(numbers[0], c.channels);
+        EXPECT_EQ(numbers[1], c.bits / 8);
+        EXPECT_EQ(numbers[2], c.rate);
+        EXPECT_EQ(numbers[3], c.frames);
+        EXPECT_EQ(std::vector<int>(numbers.begin() + 4, numbers.end()), expected);
         CWaveBuffer back;
         ASSERT_TRUE(CAiffFile().Read(path, back));
         EXPECT_EQ(SamplesOf(back), expected);

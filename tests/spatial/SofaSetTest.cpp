@@ -28,7 +28,7 @@ class SofaSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
+        VELAR_NEEDS_TOOL("ncgen");
     }
     std::string Make(const char* name, const SofaLayout& layout)
     {

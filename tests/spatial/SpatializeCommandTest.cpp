@@ -21,8 +21,7 @@ class Spatialize : public testing::Test {
 protected:
     void SetUp() override
     {
-        VELAR_NEEDS_TOOL("sox");
-        VELAR_NEEDS_TOOL("soxi");
+        VELAR_NEEDS_TOOL("sox", "soxi");
     }
 
     // A second of sound made by sox; "synth" arguments as sox takes them.
@@ -110,6 +109,7 @@ TEST_F(Spatialize, OptionsMayStandBeforeOrAfterTheFiles)
 
 TEST_F(Spatialize, StereoChangesOnlyTheSelectionInPlace)
 {
+    VELAR_NEEDS_TOOL("python3");
     const std::string in = Make("stereo.wav", "-c 2 -b 16", "whitenoise vol 0.4");
     const std::string out = m_dir / "out.wav";
     const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 13 --start 10000 --frames 20000");
@@ -208,6 +208,7 @@ TEST_F(Spatialize, MovingFromRightToLeft)
 
 TEST_F(Spatialize, EightBitMonoComesOutSixteenBitWithinFullScale)
 {
+    VELAR_NEEDS_TOOL("python3");
     const std::string in = Make("eight.wav", "-c 1 -b 8 -e unsigned-integer", "square 200 vol 1");
     const std::string out = m_dir / "out.wav";
     const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 11");

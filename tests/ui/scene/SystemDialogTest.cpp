@@ -395,7 +395,7 @@ protected:
     void SetUp() override
     {
         if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
-        ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        VELAR_NEEDS_TOOL("parecord");
         SystemDialogTest::SetUp();
         m_server = CreateDeviceSystem("pulse");
         ASSERT_TRUE(m_server);

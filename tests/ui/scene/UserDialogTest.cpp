@@ -362,7 +362,7 @@ TEST_F(UserDialogTest, PresetsAreSavedAndReadBackInUsersoundIni)
 
 TEST_F(UserDialogTest, ASofaSetChosenHereRendersAsTheCommandLineToolDoes)
 {
-    if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
+    VELAR_NEEDS_TOOL("ncgen");
     SofaLayout layout;
     layout.directions = FewDirections();
     const std::string sofa = files / "mine.sofa";
