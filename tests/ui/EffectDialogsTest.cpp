@@ -360,6 +360,47 @@ TEST_F(EffectDialogsTest, ScrollBarsMoveByStepsAndDragsButNotByPages)
     Command(ID_EFFECT_PANPOT);
 }
 
+TEST_F(EffectDialogsTest, SliderKeysMoveTowardWhereTheSliderShowsMore)
+{
+    // Up and PageUp raise what the slider shows and Down and PageDown lower it; Home goes to
+    // the top (or left) end and End to the bottom (or right) end, as the slider is drawn: the
+    // vertical ones have their largest value at the top, the horizontal ones at the right.
+    using After = std::pair<Qt::Key, const char*>;
+    struct Case {
+        int command;
+        QString slider, readout;
+        std::vector<After> keys;
+    };
+    const std::vector<After> gain = {{Qt::Key_Up, "0.1"},         {Qt::Key_Down, "0.0"},      {Qt::Key_PageUp, "1.0"},
+                                     {Qt::Key_PageDown, "0.0"},   {Qt::Key_PageDown, "-1.0"}, {Qt::Key_Home, "40.0"},
+                                     {Qt::Key_End, "-40.0"}};
+    std::vector<Case> cases = {
+        {ID_EFFECT_VOLUME, "slider1188", "static1210",
+         {{Qt::Key_Up, "101 "}, {Qt::Key_Down, "100 "}, {Qt::Key_PageUp, "110 "}, {Qt::Key_PageDown, "100 "}, {Qt::Key_PageDown, "90 "},
+          {Qt::Key_Home, "300 "}, {Qt::Key_End, "0 "}}},
+        {ID_EFFECT_FLANGER, "slider1187", "static1203",
+         {{Qt::Key_Up, "0.1"}, {Qt::Key_PageUp, "1.1"}, {Qt::Key_Down, "1.0"}, {Qt::Key_PageDown, "0.0"}, {Qt::Key_End, "15.0"},
+          {Qt::Key_Home, "0.0"}}},
+    };
+    for (int k = 0; k < CEqualizerParams::kBands; ++k)
+        cases.push_back({ID_EFFECT_EQUALIZER, QStringLiteral("slider%1").arg(1187 + k), QStringLiteral("static%1").arg(1202 - k), gain});
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider.toStdString());
+        modal.Expect([&](QWidget* d) {
+            auto* slider = d->findChild<QSlider*>(c.slider);
+            ASSERT_NE(slider, nullptr);
+            for (const auto& [key, shown] : c.keys) {
+                QTest::keyClick(slider, key);
+                EXPECT_EQ(TextOf(d, c.readout.toLatin1().constData()).toStdString(), shown) << QKeySequence(key).toString().toStdString();
+            }
+            Click(d, "button2");
+        });
+        Command(c.command);
+        EXPECT_TRUE(modal.AllAnswered());
+    }
+}
+
 TEST_F(EffectDialogsTest, PlaybackReportsMoveTheHiddenBarAndEndWithTheSelectCaption)
 {
     CSoundDoc& doc = Open();

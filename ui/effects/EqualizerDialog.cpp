@@ -24,8 +24,9 @@ CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, QWidget* parent)
     for (int k = 0; k < CEqualizerParams::kBands; ++k) {
         auto* s = new QSlider(Qt::Vertical, Body());
         s->setObjectName(QStringLiteral("slider%1").arg(1187 + k));
-        // The top is the slider's minimum, the loudest.
+        // The top is the slider's minimum, the loudest; Up and PageUp move toward it.
         s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
         s->setRange(CEqualizerParams::kMin, CEqualizerParams::kMax);
         s->setPageStep(10);
         s->setTickInterval(40);
