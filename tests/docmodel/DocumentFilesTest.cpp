@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "document/SoundDoc.h"
 #include "document/UndoManager.h"
 #include "tests/docmodel/DocFixtures.h"
+#include "tests/support/SmallFileSystem.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
@@ -112,6 +115,91 @@ TEST_F(DocumentFilesTest, AFileThatCannotBeReadIsReported)
         EXPECT_FALSE(doc.OnOpenDocument(path));
         ASSERT_EQ(messages.messages.size(), 1u) << path;
         EXPECT_NE(messages.messages[0].find(path), std::string::npos);
+    }
+}
+
+// The editor says why a file did not open, in the system's words, as the command line does.
+TEST_F(DocumentFilesTest, AnOpenFailureSaysTheSystemsReason)
+{
+    std::filesystem::create_directory(dir / "folder.wav");
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+    const std::string locked = dir / "locked.wav";
+    WriteRampWav(locked, 1, 16, 8000, 10);
+    chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {dir / "demo.wav", "No such file or directory"},
+        {dir / "no/such/folder/demo.aiff", "No such file or directory"},
+        {dir / "folder.wav", "Is a directory"},
+        {dir / "fifo.wav", "Not a regular file"},
+    };
+    // Root reads whatever the permissions say.
+    if (geteuid() != 0) cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) {
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        ASSERT_EQ(messages.messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages.messages[0], "Cannot open the file " + c.path + ". (" + c.reason + ")");
+    }
+}
+
+// The same for a save, in every format the editor writes; the sound stays modified and no
+// file is left behind.
+TEST_F(DocumentFilesTest, ASaveFailureSaysTheSystemsReason)
+{
+    const std::string source = dir / "source.wav";
+    WriteRampWav(source, 1, 16, 8000, 100);
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.SetSoundModified(true);
+
+    // A read-only folder: a read-only file system for root, whom permissions do not stop.
+    const std::string folder = dir / "readonly";
+    SmallFileSystem readOnly(folder, "size=256k");
+    std::string why = "Permission denied";
+    if (readOnly.Mounted()) {
+        ASSERT_TRUE(readOnly.MakeReadOnly());
+        why = "Read-only file system";
+    } else {
+        if (geteuid() == 0) GTEST_SKIP() << "running as root without a tmpfs to make read-only: permissions cannot lock a folder";
+        chmod(folder.c_str(), 0555);
+    }
+    for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
+        for (const auto& [path, failure] : {std::pair{dir / "no/such/folder/" + name, std::string("File Open Failure. (No such file or directory)")},
+                                            std::pair{folder + "/" + name, "File Open Failure. (" + why + ")"}}) {
+            MessageRecorder messages;
+            EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
+            ASSERT_EQ(messages.messages.size(), 1u) << path;
+            EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\n" + failure);
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    chmod(folder.c_str(), 0755);
+}
+
+TEST_F(DocumentFilesTest, ASaveOntoAFullDiskSaysSo)
+{
+    const std::string folder = dir / "small";
+    SmallFileSystem disk(folder, "size=64k");
+    if (!disk.Mounted()) GTEST_SKIP() << "filling a disk needs root and a mountable tmpfs";
+    const std::string source = dir / "source.wav";
+    WriteRampWav(source, 2, 16, 8000, 40000); // 160 kB
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.SetSoundModified(true);
+    for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
+        const std::string path = folder + "/" + name;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
+        ASSERT_EQ(messages.messages.size(), 1u) << path;
+        EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\nWrite Data Failure. (No space left on device)");
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing of the save is left";
     }
 }
 
