@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -323,13 +324,38 @@ TEST_F(SofaSetTest, TheChoiceIsKeptAndARefusedFileLeavesTheResponsesInUse)
     CHrirSetChoice later;
     ASSERT_TRUE(later.LoadKept(22050));
     EXPECT_EQ(later.Responses().SampleRate(), 22050);
-    // A kept file that has gone: the built-in set, the setting kept for when it is back.
-    kHrirSetFile.Write(dir / "gone.sofa");
-    EXPECT_EQ(later.LoadKept(22050).problem, SofaProblem::Unreadable);
+    // A kept file that is there but refused (here: changed since) leaves the built-in set in
+    // use for this sound and stays kept.
+    kHrirSetFile.Write(bad);
+    const SofaReadResult refusedNow = later.LoadKept(22050);
+    EXPECT_EQ(refusedNow.problem, SofaProblem::NotTwoReceivers);
     EXPECT_EQ(later.Set(), nullptr);
-    EXPECT_EQ(kHrirSetFile.Read(), dir / "gone.sofa");
+    EXPECT_EQ(CHrirSetChoice::KeptRefusalText(refusedNow), refusedNow.message + " The built-in set is used.");
+    EXPECT_EQ(kHrirSetFile.Read(), bad);
     later.ChooseBuiltIn();
     EXPECT_EQ(kHrirSetFile.Read(), "");
+}
+
+
+// A kept file that has gone is forgotten: the built-in set is used, and said to be, from now on.
+TEST_F(SofaSetTest, AKeptFileThatHasGoneIsForgottenForTheBuiltInSet)
+{
+    SettingsHome home;
+    SofaLayout layout;
+    layout.directions = FewDirections();
+    const std::string mine = Make("mine.sofa", layout);
+    CHrirSetChoice choice;
+    ASSERT_TRUE(choice.Choose(mine, 44100));
+    ASSERT_EQ(std::remove(mine.c_str()), 0);
+
+    CHrirSetChoice later;
+    const SofaReadResult gone = later.LoadKept(44100);
+    EXPECT_EQ(gone.problem, SofaProblem::Unreadable);
+    EXPECT_EQ(later.Set(), nullptr);
+    EXPECT_EQ(later.Name(), "Built-in (MIT KEMAR)");
+    EXPECT_EQ(CHrirSetChoice::KeptRefusalText(gone), mine + " cannot be read: No such file or directory. The built-in set is used from now on.");
+    EXPECT_EQ(kHrirSetFile.Read(), "") << "the file is forgotten";
+    EXPECT_TRUE(CHrirSetChoice().LoadKept(44100)) << "and the next opening has nothing to say";
 }
 
 } // namespace
