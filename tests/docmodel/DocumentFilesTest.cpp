@@ -147,60 +147,45 @@ TEST_F(DocumentFilesTest, AnOpenFailureSaysTheSystemsReason)
     }
 }
 
-// The same for a save, in every format the editor writes; the sound stays modified and no
-// file is left behind.
+// The same for a save, in every format the editor writes: a missing folder, a read-only one
+// and a full disk; the sound stays modified and nothing of the save is left.
 TEST_F(DocumentFilesTest, ASaveFailureSaysTheSystemsReason)
 {
     const std::string source = dir / "source.wav";
-    WriteRampWav(source, 1, 16, 8000, 100);
+    WriteRampWav(source, 2, 16, 8000, 40000); // 160 kB, more than the small disk holds
     CSoundDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(source));
     doc.SetSoundModified(true);
 
-    // A read-only folder: a read-only file system for root, whom permissions do not stop.
-    const std::string folder = dir / "readonly";
-    SmallFileSystem readOnly(folder, "size=256k");
-    std::string why = "Permission denied";
-    if (readOnly.Mounted()) {
-        ASSERT_TRUE(readOnly.MakeReadOnly());
-        why = "Read-only file system";
-    } else {
-        if (geteuid() == 0) GTEST_SKIP() << "running as root without a tmpfs to make read-only: permissions cannot lock a folder";
-        chmod(folder.c_str(), 0555);
+    struct Case {
+        std::string folder, failure;
+    };
+    std::vector<Case> cases = {{dir / "no/such/folder", "File Open Failure. (No such file or directory)"}};
+    // Read-only: a read-only file system for root, whom permissions do not stop.
+    const std::string locked = dir / "readonly";
+    SmallFileSystem readOnly(locked, "size=256k");
+    if (readOnly.Mounted() && readOnly.MakeReadOnly()) {
+        cases.push_back({locked, "File Open Failure. (Read-only file system)"});
+    } else if (geteuid() != 0) {
+        chmod(locked.c_str(), 0555);
+        cases.push_back({locked, "File Open Failure. (Permission denied)"});
     }
-    for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
-        for (const auto& [path, failure] : {std::pair{dir / "no/such/folder/" + name, std::string("File Open Failure. (No such file or directory)")},
-                                            std::pair{folder + "/" + name, "File Open Failure. (" + why + ")"}}) {
+    const std::string small = dir / "small";
+    SmallFileSystem full(small, "size=64k");
+    if (full.Mounted()) cases.push_back({small, "Write Data Failure. (No space left on device)"});
+
+    for (const Case& c : cases)
+        for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
+            const std::string path = c.folder + "/" + name;
             MessageRecorder messages;
             EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
             ASSERT_EQ(messages.messages.size(), 1u) << path;
-            EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\n" + failure);
+            EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\n" + c.failure);
             EXPECT_TRUE(doc.IsModified());
-            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_TRUE(!std::filesystem::exists(c.folder) || std::filesystem::is_empty(c.folder)) << path;
         }
-    }
-    chmod(folder.c_str(), 0755);
-}
-
-TEST_F(DocumentFilesTest, ASaveOntoAFullDiskSaysSo)
-{
-    const std::string folder = dir / "small";
-    SmallFileSystem disk(folder, "size=64k");
-    if (!disk.Mounted()) GTEST_SKIP() << "filling a disk needs root and a mountable tmpfs";
-    const std::string source = dir / "source.wav";
-    WriteRampWav(source, 2, 16, 8000, 40000); // 160 kB
-    CSoundDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(source));
-    doc.SetSoundModified(true);
-    for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
-        const std::string path = folder + "/" + name;
-        MessageRecorder messages;
-        EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
-        ASSERT_EQ(messages.messages.size(), 1u) << path;
-        EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\nWrite Data Failure. (No space left on device)");
-        EXPECT_TRUE(doc.IsModified());
-        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing of the save is left";
-    }
+    chmod(locked.c_str(), 0755);
+    if (cases.size() < 3) GTEST_SKIP() << "the read-only and full-disk cases need root and a mountable tmpfs (" << cases.size() << " of 3 ran)";
 }
 
 struct NewCase {
