@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "audio/DeviceEvents.h"
 #include "audio/DeviceSettings.h"
+#include "base/FileAccess.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "document/DocumentHost.h"
@@ -20,15 +20,15 @@
 namespace velar {
 namespace {
 
-// A regular file that opens for reading (a folder opens too, but holds no sound).
-bool CanRead(const std::string& path)
+// Why a path is no regular file that opens for reading (a folder opens too, but holds no
+// sound), as the system says it; empty when it is one.
+std::string WhyUnreadable(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    std::string reason;
+    std::FILE* f = OpenRegularFile(path, reason);
+    if (!f) return reason;
     std::fclose(f);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -109,8 +109,8 @@ bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
 
 bool CSoundDoc::OnOpenDocument(const std::string& path)
 {
-    if (!CanRead(path)) {
-        ShowMessage(Format("Cannot open the file %s.", path.c_str()));
+    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+        ShowMessage(Format("Cannot open the file %s. (%s)", path.c_str(), why.c_str()));
         return false;
     }
     if (!ReadSoundFile(path, *m_sound)) return false;

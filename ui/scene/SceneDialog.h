@@ -39,7 +39,8 @@ protected:
 
     /// The sunken frame (id 1004) the scene window goes in, with its layout.
     QFrame* MakeSceneFrame(const QSize& minimum);
-    /// The status line: the text (first shows at first), the bar and the percent, hidden.
+    /// The status line: the text (first shows at first), the bar and the percent, hidden; as
+    /// high from the start as when they show.
     QHBoxLayout* MakeStatusLine(const char* first, const StatusIds& ids);
     /// A preview starts: no text, the bar and the percent at 0.
     void ShowPreviewStarted();

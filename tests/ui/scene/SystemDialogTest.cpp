@@ -312,6 +312,54 @@ TEST_F(SystemDialogTest, PresetsAreSavedChosenAndDeletedInSystemsoundIni)
     });
 }
 
+TEST_F(SystemDialogTest, DeletingAPresetChoosesAndLoadsTheOneBeforeIt)
+{
+    const std::string ini = settings.File("Systemsound.ini");
+    {
+        std::ofstream(ini) << "[Front]\nPoints=13  0   \n\n[Back]\nPoints= 22 19\n\n[Side]\nPoints=14  15  \n";
+    }
+    Open(MakeSound("mono.wav", 1, 16, 2000));
+    RunDialog([&](CSystemSoundDlg& d) {
+        auto* combo = Control<QComboBox>(d, "combo1028");
+        ASSERT_EQ(combo->count(), 3);
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        ASSERT_EQ(d.Scene().StartBall(), 14);
+        const struct {
+            const char* shown; // in the box after the deletion, and loaded
+            int start, end;
+        } steps[] = {{"Back", 22, 19}, {"Front", 13, 0}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.shown);
+            modal.Expect(ModalDriver::Press(QMessageBox::Yes));
+            Press(d, 1037);
+            EXPECT_EQ(combo->currentText(), step.shown);
+            EXPECT_TRUE(d.Scene().IsMoving());
+            EXPECT_TRUE(Control<QRadioButton>(d, "radio1153")->isChecked());
+            EXPECT_EQ(d.Scene().StartBall(), step.start);
+            EXPECT_EQ(d.Scene().EndBall(), step.end);
+        }
+        EXPECT_EQ(ReadText(ini), "[Front]\nPoints=13  0   \n\n");
+    });
+}
+
+// The status line is as high before the first preview as during it: the scene keeps its size,
+// so a pick lands where it did.
+TEST_F(SystemDialogTest, TheFirstPreviewLeavesTheSceneItsSize)
+{
+    Open(MakeSound("mono.wav", 1, 16, 22050));
+    RunDialog([&](CSystemSoundDlg& d) {
+        const QSize scene = d.SceneView()->size(), dialog = d.size();
+        Pick(d, 13);
+        Press(d, 1020);
+        ASSERT_FALSE(Control<QProgressBar>(d, "progress1224")->isHidden());
+        Settle();
+        EXPECT_EQ(d.SceneView()->size(), scene);
+        EXPECT_EQ(d.size(), dialog);
+        Press(d, 1020);
+    });
+}
+
 TEST_F(SystemDialogTest, APresetFileThatCannotBeReadIsNamedAndKept)
 {
     const std::string ini = settings.File("Systemsound.ini");
