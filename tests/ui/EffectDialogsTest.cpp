@@ -461,6 +461,22 @@ TEST_F(EffectDialogsTest, PanpotOnAMonoSoundAndEffectsOnAnEmptySoundSaySoWithout
     }
 }
 
+// After every effect dialog, and after the progress window of the effects applied, the keyboard
+// is back in the window the command came from: its view has the focus.
+TEST_F(EffectDialogsTest, FocusComesBackToTheSoundsViewAfterEveryDialogAndProgressWindow)
+{
+    Open();
+    Command(ID_WINDOW_NEW);
+    CChildFrame* window = Child();
+    for (const DialogCase& c : Cases())
+        for (const char* button : {"button1", "button2"}) {
+            SCOPED_TRACE(std::string(c.name) + " closed with " + button);
+            modal.Expect([&](QWidget* d) { Click(d, button); });
+            Command(c.command);
+            EXPECT_TRUE(FocusComesTo(window->GetView())) << FocusWidgetName();
+        }
+}
+
 // Every dialog's Preview on the virtual device: it plays through the effect while the controls
 // move, and closing the dialog ends it with the sound as it was.
 class EffectPreviewWindowsTest : public VirtualAudioTest {};

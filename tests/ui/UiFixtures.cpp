@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -61,6 +62,27 @@ void ModalDriver::Poll()
     m_answers.pop_front();
     ++m_handled;
     answer(w);
+}
+
+bool FocusComesTo(QWidget* widget)
+{
+    return QTest::qWaitFor(
+        [widget] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == widget || widget->isAncestorOf(focus));
+        },
+        2000);
+}
+
+std::string FocusWidgetName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        QWidget* active = QApplication::activeWindow();
+        return "no focus widget; active window: " + (active ? active->windowTitle().toStdString() : std::string("none"));
+    }
+    return "the focus is on " + std::string(focus->metaObject()->className()) + " \"" + focus->objectName().toStdString() + "\" in \"" +
+           focus->window()->windowTitle().toStdString() + "\"";
 }
 
 ModalDriver::Answer ModalDriver::Press(int standardButton)

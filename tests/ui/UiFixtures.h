@@ -66,6 +66,12 @@ private:
     QStringList m_ignored;
 };
 
+/// Waits (two seconds at most) until the keyboard focus is on widget or inside it; false when
+/// it has not come there by then.
+bool FocusComesTo(QWidget* widget);
+/// Where the keyboard focus is, for a failure's message: class, object name and window title.
+std::string FocusWidgetName();
+
 /// A running editor without the logo, with private settings; closed at the end of the test.
 class EditorTest : public ::testing::Test {
 protected:

@@ -482,6 +482,39 @@ TEST_F(UserDialogTest, CancellingTheProgressWritesNothingAndOnlyCancelAnswers)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// However the dialog and its progress window close, the keyboard is back in the sound's window.
+TEST_F(UserDialogTest, FocusComesBackToTheSoundsWindowAfterTheDialogAndItsProgress)
+{
+    CSoundDoc* doc = Open(MakeSound("focus.wav", 2, 16, 22050));
+    ASSERT_NE(doc, nullptr);
+    Command(ID_WINDOW_NEW);
+    CChildFrame* window = Child();
+    const struct {
+        const char* what;
+        std::function<void(UserDialogTest&, CUserSoundDlg&)> close;
+    } cases[] = {
+        {"OK after a cancelled rendering", [](UserDialogTest&, CUserSoundDlg& d) {
+             {
+                 ProgressWatch cancel(PressCancel);
+                 Press(d, 1);
+             }
+             Press(d, 1);
+         }},
+        {"Cancel after a preview", [](UserDialogTest&, CUserSoundDlg& d) {
+             Press(d, 1005);
+             Press(d, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDialog([&](CUserSoundDlg& d) {
+            Click(d, CUserScene::FrontView, 60, 0);
+            c.close(*this, d);
+        });
+        EXPECT_TRUE(FocusComesTo(window->GetView())) << FocusWidgetName();
+    }
+}
+
 TEST_F(UserDialogTest, ThePreviewPlaysTheSceneFollowsAndTheStatusSaysHowItEnded)
 {
     CSoundDoc* doc = Open(MakeSound("mono.wav", 1, 16, 22050));
