@@ -21,7 +21,7 @@ CEditScope::CEditScope(CSoundDoc& doc, const char* label, int selStart, int selE
     m_nSelEnd = std::clamp(m_nSelEnd, 0, frames);
     if (sound.IsPlaying() || sound.IsPausing()) sound.Stop(true);
     m_bWasModified = sound.IsModified();
-    if (label) m_bUndoStep = RecordUndoStep(doc.Undo(), sound, doc.Switches().keepUndoSteps != 0, label);
+    m_pLabel = label;
     doc.SetOpenEditScope(this);
 }
 
@@ -72,7 +72,15 @@ CEditScope::~CEditScope()
     m_doc.UpdateAllViews();
 }
 
-CWaveDeck& CEditScope::Sound() const { return m_doc.Sound(); }
+CWaveDeck& CEditScope::Sound()
+{
+    if (m_pOuter) return m_pOuter->Sound();
+    if (m_pLabel) {
+        m_bUndoStep = RecordUndoStep(m_doc.Undo(), m_doc.Sound(), m_doc.Switches().keepUndoSteps != 0, m_pLabel);
+        m_pLabel = nullptr;
+    }
+    return m_doc.Sound();
+}
 
 int CEditScope::Start() const { return m_nSelStart == m_nSelEnd ? 0 : m_nSelStart; }
 

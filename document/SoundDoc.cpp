@@ -154,7 +154,10 @@ void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int co
 {
     {
         CEditScope scope(*this, CEditScope::kNoUndoStep);
-        if (WriteBackFloats(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16)) scope.SamplesWritten(scope.Start());
+        // Values that do not fit are refused before the edit takes its undo step.
+        if (FitsWriteBack(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16) &&
+            WriteBackFloats(scope.Sound(), scope.SelStart(), scope.SelEnd(), values, count, stereo16))
+            scope.SamplesWritten(scope.Start());
     }
     if (play) PlayWhole(*m_sound);
     m_sound->SetModified(true);
@@ -173,7 +176,8 @@ void CSoundDoc::EndRenderedResult(bool complete, bool play)
         if (complete) {
             {
                 CEditScope scope(*this, CEditScope::kNoUndoStep);
-                if (m_rendered.CopyInto(*m_sound, scope.Start(), scope.End())) scope.SamplesWritten(scope.Start());
+                const int from = scope.Start(), to = scope.End();
+                if (m_rendered.FitsInto(*m_sound, from, to) && m_rendered.CopyInto(scope.Sound(), from, to)) scope.SamplesWritten(from);
             }
             if (play) PlayWhole(*m_sound);
             m_sound->SetModified(true);

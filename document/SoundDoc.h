@@ -117,8 +117,9 @@ public:
     /// the one write-back path (wave/FloatStore.h): count values (0: the range's frame count ×
     /// channels); with stereo16 the values are pairs for two channels. Nothing is written unless
     /// the frames match the range and the sound's channels. Inside an open edit the edit learns
-    /// of the change; outside one, the change is finished here (summary, views). The sound is
-    /// marked modified either way.
+    /// of the change, and takes its undo step only for values that are written; outside one,
+    /// the change is finished here (summary, views). The sound is marked modified either way
+    /// (an edit that changed nothing then puts its mark back as it was).
     void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
     /// Makes the preview sound from the values: frames = count ÷ channels.
     void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;

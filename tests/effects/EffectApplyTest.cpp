@@ -152,10 +152,16 @@ TEST_F(EffectApplyTest, ARefusedRunKeepsEveryStepOfAFullUndoStore)
     for (int i = 0; i < CUndoManager::kDocumentDepth; ++i)
         ASSERT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{90}), progress, false), EffectOutcome::Done);
     ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    const CUndoCommand* oldest = doc->Undo().GetRecord(1);
     // Reverberation refuses the rate.
     EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CReverbParams{}), progress, false), EffectOutcome::NoMemory);
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    // A run cancelled at its first check neither.
+    CancelAfter cancel(0);
+    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{90}), cancel, true), EffectOutcome::Cancelled);
+    EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    EXPECT_EQ(doc->Undo().GetRecord(1), oldest);
 }
 
 TEST(EffectTable, DefaultsLieInTheirRangesAndMakeProcessors)
