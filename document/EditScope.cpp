@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/DocumentView.h"
 #include "document/SoundDoc.h"
 
 namespace velar {
@@ -23,31 +22,6 @@ CEditScope::CEditScope(CSoundDoc& doc, const char* label, int selStart, int selE
     m_bWasModified = sound.IsModified();
     m_pLabel = label;
     doc.SetOpenEditScope(this);
-}
-
-namespace {
-
-void FirstViewSelection(const CSoundDoc& doc, int& start, int& end)
-{
-    start = end = 0;
-    if (const IDocumentView* view = doc.GetFirstView()) {
-        start = view->GetSelStart();
-        end = view->GetSelEnd();
-    }
-}
-
-int SelectionPart(const CSoundDoc& doc, bool end)
-{
-    int s = 0, e = 0;
-    FirstViewSelection(doc, s, e);
-    return end ? e : s;
-}
-
-} // namespace
-
-CEditScope::CEditScope(CSoundDoc& doc, const char* label)
-    : CEditScope(doc, label, SelectionPart(doc, false), SelectionPart(doc, true))
-{
 }
 
 CEditScope::~CEditScope()

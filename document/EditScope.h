@@ -21,9 +21,9 @@ class CWaveDeck;
 /// its cursor and selection inside the sound). A scope that changed nothing (cancelled, or the
 /// work wrote nothing) drops any undo step it took and leaves the mark and the views alone.
 ///
-/// The range is the selection the work read when it began (equal ends: the whole sound); the
-/// document's write-back operations write into it while the scope is open, whichever view is
-/// active by then. A scope opened while another is open joins it.
+/// The range is the selection of the view the command came from, as it was when the work
+/// began (equal ends: the whole sound); the document's write-back operations write into it
+/// while the scope is open. A scope opened while another is open joins it.
 class CEditScope {
 public:
     /// No undo step (the label of edits that record none).
@@ -32,8 +32,6 @@ public:
     /// An edit over selStart … selEnd, recording an undo step labelled label (kNoUndoStep: none)
     /// before the first change.
     CEditScope(CSoundDoc& doc, const char* label, int selStart, int selEnd);
-    /// The same over the selection of the document's first view (the whole sound without one).
-    CEditScope(CSoundDoc& doc, const char* label);
     ~CEditScope();
     CEditScope(const CEditScope&) = delete;
     CEditScope& operator=(const CEditScope&) = delete;

@@ -89,8 +89,8 @@ bool CFormatChange::Apply(CSoundDoc& doc)
 {
     bool ok = true;
     {
-        // The undo step is taken once a conversion is known to change the sound.
-        CEditScope scope(doc, kCopySampleLabel);
+        // The whole sound; the undo step is taken once a conversion is known to change it.
+        CEditScope scope(doc, kCopySampleLabel, 0, 0);
         const CWaveDeck& sound = doc.Sound();
         bool changed = false;
         if (m_bRate && m_nRate != sound.GetRate()) {

@@ -88,15 +88,8 @@ void CSoundDoc::UpdateAllViews()
 
 void CSoundDoc::GetSelection(int& startFrame, int& endFrame) const
 {
-    if (m_pEditScope) {
-        startFrame = m_pEditScope->SelStart();
-        endFrame = m_pEditScope->SelEnd();
-    } else if (const IDocumentView* view = GetFirstView()) {
-        startFrame = view->GetSelStart();
-        endFrame = view->GetSelEnd();
-    } else {
-        startFrame = endFrame = 0;
-    }
+    startFrame = m_pEditScope ? m_pEditScope->SelStart() : 0;
+    endFrame = m_pEditScope ? m_pEditScope->SelEnd() : 0;
 }
 
 bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
@@ -153,7 +146,9 @@ bool CSoundDoc::StartRecording()
 void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16)
 {
     {
-        CEditScope scope(*this, CEditScope::kNoUndoStep);
+        int start = 0, end = 0;
+        GetSelection(start, end);
+        CEditScope scope(*this, CEditScope::kNoUndoStep, start, end);
         // Values that do not fit are refused before the edit takes its undo step.
         if (FitsWriteBack(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16) &&
             WriteBackFloats(scope.Sound(), scope.SelStart(), scope.SelEnd(), values, count, stereo16))
@@ -175,7 +170,9 @@ void CSoundDoc::EndRenderedResult(bool complete, bool play)
     if (m_rendered.IntoSound()) {
         if (complete) {
             {
-                CEditScope scope(*this, CEditScope::kNoUndoStep);
+                int start = 0, end = 0;
+                GetSelection(start, end);
+                CEditScope scope(*this, CEditScope::kNoUndoStep, start, end);
                 const int from = scope.Start(), to = scope.End();
                 if (m_rendered.FitsInto(*m_sound, from, to) && m_rendered.CopyInto(scope.Sound(), from, to)) scope.SamplesWritten(from);
             }

@@ -173,14 +173,15 @@ EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, C
     });
 }
 
-EffectOutcome ApplyEffect(CSoundDoc& doc, const EffectFactory& factory, IProgressReporter& progress, bool cancellable)
+EffectOutcome ApplyEffect(CSoundDoc& doc, int selStart, int selEnd, const EffectFactory& factory, IProgressReporter& progress,
+                          bool cancellable)
 {
     EffectOutcome outcome = EffectOutcome::Done;
     std::string refusal;
     {
         // The edit holds the range while the effect runs; its undo step is taken only when the
         // result is written back, so that nothing before costs one.
-        CEditScope scope(doc, kCopySampleLabel);
+        CEditScope scope(doc, kCopySampleLabel, selStart, selEnd);
         const CWaveBuffer& sound = doc.Sound();
         const int start = scope.Start();
         const int frames = scope.End() - start;

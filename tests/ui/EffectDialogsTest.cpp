@@ -18,6 +18,7 @@
 
 #include "document/DocumentSwitches.h"
 #include "document/SoundDoc.h"
+#include "effects/EffectPreview.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/ui/AudioFixture.h"
 #include "tests/ui/UiFixtures.h"
@@ -262,9 +263,16 @@ protected:
     std::unique_ptr<CWaveBuffer> original;
 };
 
+// From a second window on the sound (Window > New Window), which has a selection of its own
+// while the first has none: what is changed is the second window's selection.
 TEST_F(EffectDialogsTest, OkAppliesWhatTheControlsSetAndUndoGivesTheSoundBack)
 {
     CSoundDoc& doc = Open();
+    CChildFrame* first = Child();
+    Command(ID_WINDOW_NEW);
+    ASSERT_NE(Child(), first);
+    first->GetView()->SetSelection(0, 0);
+    Child()->GetView()->SetSelection(1500, 6500);
     for (const DialogCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         modal.Expect([&](QWidget* d) {
@@ -510,6 +518,30 @@ TEST_F(EffectPreviewWindowsTest, EveryDialogPreviewsUntilItClosesAndNeverChanges
         EXPECT_EQ(0, std::memcmp(doc->Sound().GetData(), original.GetData(), static_cast<size_t>(original.GetDataSize())));
         EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
         EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+// The preview plays the selection of the window the command came from, not the first window's.
+TEST_F(EffectPreviewWindowsTest, ThePreviewPlaysTheSelectionOfTheWindowItRunsFrom)
+{
+    Start();
+    CSoundDoc* doc = OpenPattern("two windows", 2, 16, 44100, 30000);
+    ASSERT_NE(doc, nullptr);
+    View(doc)->SetSelection(100, 200);
+    Command(ID_WINDOW_NEW);
+    ASSERT_NE(Child()->GetView(), View(doc));
+    Child()->GetView()->SetSelection(5000, 9000);
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        modal.Expect([&](QWidget* d) {
+            Click(d, "PreviewButton");
+            const auto* preview = dynamic_cast<const CEffectPreview*>(doc->Sound().GetRefillProcessor());
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->StartFrame(), 5000);
+            EXPECT_EQ(preview->EndFrame(), 9000);
+            Click(d, "button2");
+        });
+        Command(c.command);
     }
 }
 

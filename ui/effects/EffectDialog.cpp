@@ -24,8 +24,8 @@ QString Id(const char* kind, int id) { return QString::fromLatin1(kind) + QStrin
 
 } // namespace
 
-CEffectDialog::CEffectDialog(CSoundDoc& doc, EffectKind kind, const EffectDialogLook& look, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_info(Effect(kind)), m_look(look)
+CEffectDialog::CEffectDialog(CSoundDoc& doc, int selStart, int selEnd, EffectKind kind, const EffectDialogLook& look, QWidget* parent)
+    : QDialog(parent), m_doc(doc), m_nSelStart(selStart), m_nSelEnd(selEnd), m_info(Effect(kind)), m_look(look)
 {
     setObjectName(QString::fromLatin1(m_info.name) + QStringLiteral("Dialog"));
     setWindowTitle(QString::fromLatin1(m_info.title));
@@ -133,9 +133,7 @@ void CEffectDialog::TogglePreview()
         m_player->Stop();
         return;
     }
-    int start = 0, end = 0;
-    m_doc.GetSelection(start, end);
-    m_player = std::make_unique<CEffectPreview>(m_doc.Sound(), start, end);
+    m_player = std::make_unique<CEffectPreview>(m_doc.Sound(), m_nSelStart, m_nSelEnd);
     std::string why;
     if (!m_player->SetEffect(Factory(), why)) {
         ShowMessage(why);
@@ -190,7 +188,7 @@ void CEffectDialog::Apply()
     CProgressDlg progress(QString::fromLatin1(m_info.progressSuffix), this);
     progress.Create();
     m_body->setEnabled(false);
-    m_outcome = ApplyEffect(m_doc, Factory(), progress, m_info.cancellable);
+    m_outcome = ApplyEffect(m_doc, m_nSelStart, m_nSelEnd, Factory(), progress, m_info.cancellable);
     m_body->setEnabled(true);
 }
 

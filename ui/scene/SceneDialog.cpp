@@ -19,7 +19,8 @@ QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%",
 
 } // namespace
 
-CSceneDialog::CSceneDialog(CSoundDoc& document, QWidget* parent) : QDialog(parent), m_doc(document), m_render(document, this, nullptr)
+CSceneDialog::CSceneDialog(CSoundDoc& document, CSoundView* view, QWidget* parent)
+    : QDialog(parent), m_doc(document), m_render(document, view, this, nullptr)
 {
     setWindowIcon(QIcon(QStringLiteral(":/velar-studio.svg")));
 }

@@ -13,6 +13,7 @@ class QPushButton;
 namespace velar {
 
 class CSoundDoc;
+class CSoundView;
 
 /// What the two 3D dialogs share: the document and its renderings, the scene's frame, the
 /// status line with the preview's progress, OK that renders before the dialog ends, and the
@@ -34,7 +35,8 @@ protected:
         int status, bar, percent;
     };
 
-    CSceneDialog(CSoundDoc& document, QWidget* parent);
+    /// view: the window the command came from, whose selection is rendered (may be null).
+    CSceneDialog(CSoundDoc& document, CSoundView* view, QWidget* parent);
     ~CSceneDialog() override;
 
     /// The sunken frame (id 1004) the scene window goes in, with its layout.

@@ -180,6 +180,31 @@ TEST_F(SystemDialogTest, WhileARenderingRunsOnlyItsCancelAnswers)
     EXPECT_EQ(Bytes(doc->Sound()), before);
 }
 
+// Two windows on one sound (Window > New Window): OK and Preview render the selection of the
+// window the command came from, not the first window's; afterwards the keyboard is back there.
+TEST_F(SystemDialogTest, OkAndPreviewRenderTheSelectionOfTheWindowTheCommandCameFrom)
+{
+    const std::string path = MakeSound("two.wav", 2, 16, 3 * 22050);
+    CSoundDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* first = App().FrameOf(doc);
+    Command(ID_WINDOW_NEW);
+    CChildFrame* second = Child();
+    ASSERT_NE(second, first);
+    second->GetView()->SetSelection(1000, 9000);
+    ASSERT_FALSE(first->GetView()->HasSelection());
+    RunDialog([&](CSystemSoundDlg& d) {
+        Pick(d, 13);
+        Press(d, 1020);
+        EXPECT_EQ(doc->Preview().GetFrameCount(), 8000) << "the preview renders the second window's selection";
+        Press(d, 1020);
+        Press(d, 1);
+        EXPECT_TRUE(d.Applied());
+    });
+    EXPECT_EQ(Samples(doc->Sound()), Samples(Cli(path, {"--ball", "13", "--start", "1000", "--frames", "8000"})));
+    EXPECT_TRUE(FocusComesTo(second->GetView())) << FocusWidgetName();
+}
+
 TEST_F(SystemDialogTest, PreviewPlaysFollowsPlaybackAndStopsWithTheDialog)
 {
     CSoundDoc* doc = Open(MakeSound("mono.wav", 1, 16, 22050));

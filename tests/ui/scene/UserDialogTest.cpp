@@ -418,7 +418,7 @@ TEST_F(UserDialogTest, AKeptSofaSetWhoseFileHasGoneIsForgottenForTheBuiltInSet)
     modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &shown));
     for (int opening : {1, 2}) {
         SCOPED_TRACE(opening);
-        CUserSoundDlg dialog(*doc, &Frame());
+        CUserSoundDlg dialog(*doc, App().FrameOf(doc)->GetView(), &Frame());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         Settle(); // the message, if any, is shown once the dialog is up
