@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <stdexcept>
@@ -62,6 +63,26 @@ void ModalDriver::Poll()
     m_answers.pop_front();
     ++m_handled;
     answer(w);
+}
+
+ProgressWatch::ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
+
+ProgressWatch::~ProgressWatch() { qApp->removeEventFilter(this); }
+
+bool ProgressWatch::eventFilter(QObject* object, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && w && w->isWindow() && w->objectName() == QLatin1String("ProgressDialog") && !m_seen++) m_action(w);
+    return false;
+}
+
+void PressCancel(QWidget* progress) { progress->findChild<QPushButton*>(QStringLiteral("button2"))->click(); }
+
+int VisibleProgressWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == QLatin1String("ProgressDialog") && w->isVisible();
+    return n;
 }
 
 bool FocusComesTo(QWidget* widget)

@@ -94,7 +94,7 @@ void CEffectCommands::Run(EffectKind kind)
         result = dialog->exec();
     }
     if (result != QDialog::Accepted || info.dialogComputed) return;
-    CProgressDlg progress(QString::fromLatin1(info.progressSuffix));
+    CProgressDlg progress(QString::fromLatin1(info.progressSuffix), parent);
     progress.Create();
     ApplyEffect(doc, selStart, selEnd, dialog->Factory(), progress, info.cancellable);
 }

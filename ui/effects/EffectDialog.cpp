@@ -1,6 +1,7 @@
 #include "ui/effects/EffectDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -129,6 +130,7 @@ bool CEffectDialog::IsPreviewing() const { return m_player && m_player->IsPlayin
 
 void CEffectDialog::TogglePreview()
 {
+    if (m_bApplying) return;
     if (IsPreviewing()) {
         m_player->Stop();
         return;
@@ -151,6 +153,7 @@ void CEffectDialog::SettingsChanged()
 
 void CEffectDialog::Reset()
 {
+    if (m_bApplying) return;
     ResetControls();
     SettingsChanged();
 }
@@ -169,27 +172,48 @@ void CEffectDialog::OnPlayPosition(int bytePos, int dataBytes)
 
 void CEffectDialog::accept()
 {
-    if (!ReadFields()) return;
+    if (m_bApplying || !ReadFields()) return;
     if (m_player) m_player->Stop();
     if (m_info.dialogComputed) Apply();
     QDialog::accept();
 }
 
+void CEffectDialog::reject()
+{
+    if (!m_bApplying) QDialog::reject();
+}
+
 void CEffectDialog::done(int result)
 {
+    if (m_bApplying) return;
     m_bClosing = true;
     m_player.reset();
     QDialog::done(result);
 }
 
+void CEffectDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_bApplying) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void CEffectDialog::Apply()
 {
-    // The progress window is ours, so its Cancel stays reachable while this dialog waits.
-    CProgressDlg progress(QString::fromLatin1(m_info.progressSuffix), this);
-    progress.Create();
-    m_body->setEnabled(false);
-    m_outcome = ApplyEffect(m_doc, m_nSelStart, m_nSelEnd, Factory(), progress, m_info.cancellable);
-    m_body->setEnabled(true);
+    m_bApplying = true;
+    setEnabled(false);
+    {
+        // Not a child of this dialog, which stands disabled; blocking every other window keeps
+        // its Cancel the only control that answers while the effect runs.
+        CProgressDlg progress(QString::fromLatin1(m_info.progressSuffix), parentWidget());
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.Create();
+        m_outcome = ApplyEffect(m_doc, m_nSelStart, m_nSelEnd, Factory(), progress, m_info.cancellable);
+    }
+    setEnabled(true);
+    m_bApplying = false;
 }
 
 } // namespace velar

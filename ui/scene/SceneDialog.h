@@ -18,7 +18,8 @@ class CSoundView;
 /// What the two 3D dialogs share: the document and its renderings, the scene's frame, the
 /// status line with the preview's progress, OK that renders before the dialog ends, and the
 /// rule that nothing but the progress window's Cancel answers while a rendering runs (the
-/// dialog neither closes nor starts another). A preview still playing stops with the dialog.
+/// dialog stands disabled: it neither closes nor starts another). A preview still playing
+/// stops with the dialog.
 class CSceneDialog : public QDialog, public IPlayNotify {
     Q_OBJECT
 public:

@@ -65,24 +65,27 @@ private:
     QWidget* m_parent;
 };
 
-// Disables the scene and marks the rendering for its lifetime.
+// Disables the dialog and its scene and marks the rendering for its lifetime.
 class RenderingGuard {
 public:
-    RenderingGuard(bool& flag, QWidget* scene) : m_flag(flag), m_scene(scene)
+    RenderingGuard(bool& flag, QWidget* dialog, QWidget* scene) : m_flag(flag), m_dialog(dialog), m_scene(scene)
     {
         m_flag = true;
-        if (m_scene) m_scene->setEnabled(false);
+        for (QWidget* w : {m_dialog.data(), m_scene.data()})
+            if (w) w->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~RenderingGuard()
     {
         QApplication::restoreOverrideCursor();
-        if (m_scene) m_scene->setEnabled(true);
+        for (QWidget* w : {m_scene.data(), m_dialog.data()})
+            if (w) w->setEnabled(true);
         m_flag = false;
     }
 
 private:
     bool& m_flag;
+    QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_scene;
 };
 
@@ -150,8 +153,9 @@ CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::
                                           int selEnd)
 {
     if (m_bRendering) return Result::Failed;
-    RenderingGuard guard(m_bRendering, m_scene);
-    ProgressWindows progress(m_dialog);
+    RenderingGuard guard(m_bRendering, m_dialog, m_scene);
+    // Not the dialog, which stands disabled with everything in it.
+    ProgressWindows progress(m_dialog ? m_dialog->parentWidget() : nullptr);
     SelectedDocument target(m_doc, selStart, selEnd);
     const CHrirSet* responses = source.responses.get();
     const bool rendered = source.moving ? RenderMovingSource(target, source.path, title, applyToSound, false, progress, responses)

@@ -29,15 +29,15 @@ struct SceneSource {
 /// nothing and plays nothing.
 ///
 /// Both render the selection of the view the command came from, read when the rendering
-/// starts. While a rendering runs the progress window is the only one that takes input: the dialog
-/// and its scene cannot start another rendering or close under it (IsRendering tells them).
-/// Playback always starts here, on the interface thread.
+/// starts. While a rendering runs the progress window is the only one that takes input: the
+/// dialog stands disabled and cannot start another rendering or close under it (IsRendering
+/// tells it). Playback always starts here, on the interface thread.
 class CSceneRender {
 public:
     enum class Result { Rendered, Cancelled, Failed };
 
-    /// view: whose selection is rendered (null: the whole sound); dialog parents the progress
-    /// window; scene is disabled while a rendering runs.
+    /// view: whose selection is rendered (null: the whole sound); dialog and scene are disabled
+    /// while a rendering runs.
     CSceneRender(CSoundDoc& document, CSoundView* view, QWidget* dialog, QWidget* scene);
 
     /// OK: the selection rendered into the sound (a stereo sound) or into the preview sound

@@ -21,6 +21,7 @@
 #include "audio/VirtualDeviceSystem.h"
 #include "audio/WaveDevice.h"
 #include "document/DocumentSwitches.h"
+#include "document/EditScope.h"
 #include "document/SoundDoc.h"
 #include "spatial/SystemScene.h"
 #include "tests/ui/UiFixtures.h"
@@ -203,6 +204,41 @@ TEST_F(SystemDialogTest, OkAndPreviewRenderTheSelectionOfTheWindowTheCommandCame
     });
     EXPECT_EQ(Samples(doc->Sound()), Samples(Cli(path, {"--ball", "13", "--start", "1000", "--frames", "8000"})));
     EXPECT_TRUE(FocusComesTo(second->GetView())) << FocusWidgetName();
+}
+
+// While a rendering runs the whole dialog stands disabled, and a cancelled OK leaves the sound
+// and every step of a full undo store as they were.
+TEST_F(SystemDialogTest, WhileItRendersTheDialogStandsDisabledAndACancelCostsNoUndoStep)
+{
+    CSoundDoc* doc = Open(MakeSound("long.wav", 2, 16, 3 * 22050));
+    ASSERT_NE(doc, nullptr);
+    // A full store of steps that changed no sample.
+    for (int i = 0; i < CUndoManager::kDocumentDepth; ++i) {
+        CEditScope edit(*doc, kCopySampleLabel, 0, 10);
+        edit.Sound();
+        edit.SamplesWritten(0);
+    }
+    ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    const std::vector<uint8_t> before = Bytes(doc->Sound());
+    const CUndoCommand* oldest = doc->Undo().GetRecord(1);
+    RunDialog([&](CSystemSoundDlg& d) {
+        Pick(d, 13);
+        bool enabledWhileRendering = true;
+        {
+            ProgressWatch cancel([&](QWidget* progress) {
+                enabledWhileRendering = d.isEnabled();
+                PressCancel(progress);
+            });
+            Press(d, 1);
+            EXPECT_EQ(cancel.Seen(), 1);
+        }
+        EXPECT_FALSE(enabledWhileRendering) << "the whole dialog stands disabled while it renders";
+        EXPECT_TRUE(d.isEnabled());
+        EXPECT_EQ(Bytes(doc->Sound()), before);
+        EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+        EXPECT_EQ(doc->Undo().GetRecord(1), oldest) << "the oldest step stays";
+        Press(d, 2);
+    });
 }
 
 TEST_F(SystemDialogTest, PreviewPlaysFollowsPlaybackAndStopsWithTheDialog)
