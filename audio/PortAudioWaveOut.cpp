@@ -5,7 +5,6 @@
 namespace velar {
 
 namespace {
-constexpr std::chrono::milliseconds kWorkerSleep{20};
 constexpr const char* kLostText =
     "The playback device stopped answering; playback was stopped. Check that the sound server or JACK is running, "
     "then play again.";
@@ -52,7 +51,7 @@ void CPortAudioWaveOut::Run()
     std::unique_lock lock(m_mutex);
     while (!m_closing) {
         lock.unlock();
-        m_stream.WaitForCallback(kWorkerSleep);
+        m_stream.WaitForCallback(CPortAudioStream::kWorkerSleep);
         lock.lock();
         if (m_closing) break;
         Feed();
