@@ -190,8 +190,7 @@ TEST(Cli, HelpKeepsItsDescriptionsInOneColumn)
 
 TEST(Cli, EveryFormatCutShortOpensWithTheFramesItHoldsAndSaysOnceHowManyAreMissing)
 {
-    VELAR_NEEDS_TOOL("sox");
-    VELAR_NEEDS_TOOL("ffmpeg");
+    VELAR_NEEDS_TOOL("sox", "ffmpeg");
     TempDir dir;
     const std::string source = dir / "source.wav";
     ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(source) + " synth 8000s sine 440").exitCode, 0);

@@ -314,9 +314,7 @@ TEST(CliFormats, ImplausibleChannelsAndRatesFailWithTheirReasonAndWriteNothing)
 
 TEST(CliFormats, RefusedCodecsShowTheLengthTheirBlocksHoldAndExtensibleFilesTheirSubFormat)
 {
-    VELAR_NEEDS_TOOL("sox");
-    VELAR_NEEDS_TOOL("ffmpeg");
-    VELAR_NEEDS_TOOL("ffprobe");
+    VELAR_NEEDS_TOOL("sox", "ffmpeg", "ffprobe");
     TempDir dir;
     const std::string source = dir / "source.wav";
     ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(source) + " synth 11110s sine 440").exitCode, 0);

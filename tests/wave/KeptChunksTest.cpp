@@ -155,9 +155,7 @@ open(sys.argv[2], 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 
 TEST(KeptChunks, ASecondDataOrFormatChunkIsNeverKeptAndTheFileSaysItOpenedByTheFirst)
 {
-    VELAR_NEEDS_TOOL("sox");
-    VELAR_NEEDS_TOOL("python3");
-    VELAR_NEEDS_TOOL("ffmpeg");
+    VELAR_NEEDS_TOOL("sox", "python3", "ffmpeg");
     TempDir dir;
     ASSERT_EQ(RunCommand("sox -D -r 8000 -c 1 -n -b 16 " + Quote(dir / "four.wav") + " synth 4s sine 300").exitCode, 0);
     struct Case {
