@@ -134,8 +134,9 @@ bool ReadWavHeader(RiffReader& riff, uint16_t previousBits, bool forSamples, Wav
     const int64_t inFile = std::max<int64_t>(0, riff.FileSize() - h.data.dataOffset);
     const bool streamed = h.data.size == kUnknownSize || (h.data.size == kSoxPipeSize && inFile < kSoxPipeSize) ||
                           (h.data.size == 0 && (openRiff || h.riff.End() <= h.data.dataOffset));
-    // Only a size the header states: the end of a file cut short may fall inside a frame.
-    if (const std::string why = ImplausibleChannels(r.channels, r.blockAlign, streamed ? 0 : h.data.size); !why.empty()) {
+    // Only a size the header states (the end of a file cut short may fall inside a frame), and
+    // only of frames: a codec's block may hold more than a short sound.
+    if (const std::string why = ImplausibleChannels(r.channels, h.format.decodable ? r.blockAlign : 0, streamed ? 0 : h.data.size); !why.empty()) {
         text = Format("Unsupported WAV channel count %u: %s.", r.channels, why.c_str());
         h.refused = true;
         return false;
