@@ -101,6 +101,13 @@ void CSpectrogramCache::SetWanted(int64_t firstColumn, int64_t endColumn, bool f
     m_wantFine = fine;
 }
 
+bool CSpectrogramCache::HasWanted() const
+{
+    for (int64_t b = m_wantFirst; b < std::min(m_wantEnd, BlockCount()); ++b)
+        if (!m_done[static_cast<size_t>(b)] || (m_wantFine && !m_kept.count(b))) return false;
+    return true;
+}
+
 void CSpectrogramCache::Follow()
 {
     const int channels = std::clamp(m_sound.GetChannels(), 1, 2);
@@ -221,10 +228,10 @@ void CSpectrogramCache::Keep(int64_t block, std::vector<uint8_t> codes)
 
 void CSpectrogramCache::Evict()
 {
-    // The least recently used first; what the view shows stays, whatever it costs.
+    // The least recently used first; the columns a close view shows stay, whatever they cost.
     for (auto it = m_useOrder.end(); m_keptBytes > m_budget && it != m_useOrder.begin();) {
         --it;
-        if (IsWanted(*it)) continue;
+        if (m_wantFine && IsWanted(*it)) continue;
         auto kept = m_kept.find(*it);
         m_keptBytes -= static_cast<int64_t>(kept->second.codes.size());
         m_kept.erase(kept);

@@ -44,7 +44,7 @@ public:
     /// Called on a worker thread when finished blocks wait for Update (once until it has run):
     /// it may only pass word to the owner's thread. Cleared by the destructor before it returns.
     void SetArrivalHandler(std::function<void()> handler);
-    /// The memory for kept columns (the blocks the view wants are kept beyond it).
+    /// The memory for kept columns (the blocks a close view wants are kept beyond it).
     void SetColumnBudget(int64_t bytes) { m_budget = bytes; }
 
     /// Follows the sound's changes since the last call, takes in the finished blocks and hands
@@ -70,6 +70,9 @@ public:
     int64_t ColumnCount() const { return m_columns; }
     /// Every block is computed and current.
     bool IsComplete() const { return m_pending == 0; }
+    /// Every block SetWanted named is computed, with its columns kept when they were wanted:
+    /// the view draws it exactly.
+    bool HasWanted() const;
     /// Blocks computed of all (for a progress line).
     int64_t DoneBlocks() const { return static_cast<int64_t>(m_done.size()) - m_pending; }
     int64_t BlockCount() const { return static_cast<int64_t>(m_done.size()); }

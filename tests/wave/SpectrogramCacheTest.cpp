@@ -184,16 +184,25 @@ TEST(SpectrogramCache, KeepsColumnsWithinItsBudgetAndComputesThemAgainWhenWanted
     cache.Complete();
     EXPECT_LE(cache.KeptColumnBytes(), 4 * blockBytes);
     // The two wanted blocks were kept however old; a late block was kept too.
+    // (A view that wants only maxima protects nothing: the budget holds.)
     Read(cache, 0, 3, 4);
     Read(cache, 0, kB + 3, kB + 4);
     Read(cache, 0, cache.ColumnCount() - 2, cache.ColumnCount() - 1);
     const int64_t middle = cache.ColumnCount() / 2;
     const std::vector<uint8_t> coarse = Read(cache, 0, middle, middle + 1, CSpectrogramCache::Quality::Coarse);
     cache.SetWanted(middle, middle + 1, true);
+    EXPECT_FALSE(cache.HasWanted());
     cache.Update();
+    EXPECT_TRUE(cache.HasWanted());
     const std::vector<uint8_t> exact = Read(cache, 0, middle, middle + 1);
     EXPECT_EQ(exact, DirectCodes(sound, cache.Transform(), 0, middle));
     for (int k = 0; k < cache.Bins(); ++k) EXPECT_GE(coarse[size_t(k)], exact[size_t(k)]) << "the block's maxima stand above its columns";
+
+    CSpectrogramCache wide(sound, {512, WindowShape::Hann}, nullptr);
+    wide.SetColumnBudget(4 * blockBytes);
+    wide.SetWanted(0, wide.Transform().ColumnCount(80000), false);
+    wide.Complete();
+    EXPECT_LE(wide.KeptColumnBytes(), 4 * blockBytes) << "a view of the whole sound keeps columns within the budget";
 }
 
 // Nothing to compute: no columns, complete at once, every read missing.
