@@ -3,6 +3,7 @@
 // a fresh window draws them, the selection, cursor and markers over it, the colour map in grey,
 // and the Spectrogram page of the preferences.
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -267,6 +268,39 @@ TEST_F(SpectrogramViewTest, SelectionCursorAndMarkersShowOverIt)
     bool line = false;
     for (int row = 0; row < View().WaveHeight(); ++row) line = line || marked.pixel(View().ColumnOfFrame(marker), row) == SlotRgb(CColorScheme::Grid);
     EXPECT_TRUE(line) << "the marker's dotted line";
+}
+
+// The play cursor's inverted column, a drag that selects, and the status bar's frequency and
+// level under the pointer, as on the waveform.
+TEST_F(SpectrogramViewTest, PlayCursorMouseAndStatusBarWorkOnIt)
+{
+    const std::string path = files / "tone.wav";
+    WriteSound(path, 1, 22050, 22050 * 4, [](int f, int) { return 0.5 * std::sin(2 * M_PI * 1000 * f / 22050); });
+    Open(path);
+    View().ShowSpectrogram(true);
+    const QImage image = FullyDrawn(View());
+    shown->Doc().Switches().playScrolling = 1;
+    const int bytes = Sound().GetDataSize();
+    View().UpdatePlayCursor(bytes / 3, bytes, false);
+    const int play = View().PlayCursorColumn();
+    ASSERT_GE(play, 0);
+    const QImage screen = View().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y : {5, View().WaveHeight() / 2, View().WaveHeight() - 5})
+        EXPECT_EQ(screen.pixel(play, y) & 0xFFFFFF, ~image.pixel(play, y) & 0xFFFFFF) << "row " << y << ": the play cursor inverts its column";
+    View().UpdatePlayCursor(bytes / 3, bytes, true);
+
+    const int y = View().Layout().lanes[0].center().y();
+    Drag(&View(), QPoint(100, y), {QPoint(250, y), QPoint(300, y)});
+    EXPECT_EQ(View().GetSelStart(), View().FrameOfColumn(100));
+    EXPECT_EQ(View().GetSelEnd(), View().FrameOfColumn(300));
+
+    const int row = View().Spectrogram().Ruler().RowOf(0, 1000.0);
+    const QString text = View().Spectrogram().PointText(QPoint(200, row));
+    const QRegularExpressionMatch m = QRegularExpression(R"(^\(Spectrogram\) (\d+) Hz, (-?\d+\.\d) dB$)").match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 1000, 22050.0 / 2 / View().Layout().lanes[0].height());
+    EXPECT_NEAR(m.captured(2).toDouble(), 20 * std::log10(0.5), 1.0) << "the tone's level, to a step of the codes";
+    EXPECT_TRUE(View().Spectrogram().PointText(QPoint(200, View().WaveHeight() + 5)).isEmpty()) << "below the lanes";
 }
 
 // Each colour lighter than the one below it, so a grey print keeps the order of the levels;

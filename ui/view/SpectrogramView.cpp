@@ -1,11 +1,16 @@
 #include "ui/view/SpectrogramView.h"
 
 #include "base/ThreadPool.h"
+#include "ui/view/FrequencyAxis.h"
 #include "document/SoundDoc.h"
 #include "ui/app/CommandIds.h"
 #include "ui/view/SoundView.h"
 #include "ui/view/SpectrogramPainter.h"
 #include "wave/SpectrogramCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace velar {
 
@@ -75,6 +80,35 @@ const QImage& CSpectrogramView::Image(const CWaveImage::Key& key)
 CFrequencyRuler CSpectrogramView::Ruler() const
 {
     return CFrequencyRuler(m_view.GetDocument().Sound().GetRate() / 2.0, m_settings.logScale, m_view.Layout(), m_view.Settings());
+}
+
+} // namespace velar
+
+namespace velar {
+
+QString CSpectrogramView::PointText(const QPoint& at)
+{
+    const CViewLayout& layout = m_view.Layout();
+    for (int lane = 0; lane < layout.laneCount; ++lane) {
+        const QRect& r = layout.lanes[lane];
+        if (!r.contains(at)) continue;
+        CSpectrogramCache& cache = Cache();
+        const CFrequencyAxis axis(m_view.GetDocument().Sound().GetRate() / 2.0, m_settings.logScale, r.height());
+        const int row = at.y() - r.top();
+        QString text = QStringLiteral("(Spectrogram) %1 Hz").arg(std::lround(axis.FrequencyAt(row + 0.5)));
+        const int hop = cache.Transform().Hop();
+        const int64_t f0 = m_view.FrameOfColumn(at.x()), f1 = std::max<int64_t>(m_view.FrameOfColumn(at.x() + 1), f0 + 1);
+        const int64_t first = f0 / hop;
+        std::vector<uint8_t> levels(static_cast<size_t>(cache.Bins()));
+        if (f0 >= m_view.GetDocument().Sound().GetFrameCount() ||
+            cache.Columns(lane, first, std::max(first + 1, (f1 + hop - 1) / hop), levels.data()) == CSpectrogramCache::Quality::Missing)
+            return text;
+        const auto [a, b] = axis.RowBins(cache.Bins())[static_cast<size_t>(row)];
+        uint8_t most = 0;
+        for (int k = a; k <= b; ++k) most = std::max(most, levels[static_cast<size_t>(k)]);
+        return text + (most == 0 ? QStringLiteral(", silence") : QStringLiteral(", %1 dB").arg(CodeLevel(most), 0, 'f', 1));
+    }
+    return {};
 }
 
 } // namespace velar

@@ -43,6 +43,10 @@ public:
     const QImage& Image(const CWaveImage::Key& key);
     /// The vertical ruler for the view's layout.
     CFrequencyRuler Ruler() const;
+    /// What the status bar says of a point of the wave area: "(Spectrogram) 1000 Hz, -6.0 dB",
+    /// the frequency of its row and the level drawn there (without the gain); empty outside
+    /// the lanes.
+    QString PointText(const QPoint& at);
 
 private:
     void OnArrival();
