@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/WindowBench.h"
 #include "document/SoundDoc.h"
 #include "dsp/RealFft.h"
 #include "dsp/SpectralWindow.h"
@@ -172,13 +173,7 @@ void RedrawFullZoomOut(benchmark::State& state)
     ShownSpectrogram* shown = Hour(state);
     if (!shown) return;
     CSoundView& view = *shown->view;
-    QImage image(view.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        // A new image of the wave area every time, as after an edit of the visible part.
-        view.InvalidateView();
-        view.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    RedrawEveryIteration(state, view);
     state.counters["frames_per_column"] = view.Geometry().FramesPerPixel();
     state.counters["wave_width"] = view.WaveWidth();
     state.counters["kept_MB"] = static_cast<double>(shown->Cache().KeptColumnBytes()) / (1 << 20);
@@ -274,17 +269,11 @@ BENCHMARK(FftwPower)->RangeMultiplier(2)->Range(256, 8192);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The settings of the machine stay out of the figures; the views open on the spectrogram.
-    const std::string home = (std::filesystem::temp_directory_path() / "velar-spectrogram-bench-home").string();
-    std::filesystem::create_directories(home);
-    setenv("VELAR_STUDIO_HOME", home.c_str(), 1);
-    velar::SpectrogramSettings::WriteShow(true);
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    velar::g_hour.reset();
-    for (int seconds : {600, 3600}) std::filesystem::remove(velar::SoundFile(seconds));
-    return 0;
+    // The views open on the spectrogram.
+    return velar::RunWindowBenchmarks(
+        argc, argv, "velar-spectrogram-bench-home", [] { velar::SpectrogramSettings::WriteShow(true); },
+        [] {
+            velar::g_hour.reset();
+            for (int seconds : {600, 3600}) std::filesystem::remove(velar::SoundFile(seconds));
+        });
 }

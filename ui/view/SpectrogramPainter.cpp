@@ -1,7 +1,6 @@
 #include "ui/view/SpectrogramPainter.h"
 
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 #include <vector>
 
@@ -56,17 +55,7 @@ void CSpectrogramPainter::Paint(QImage& image, const WaveMarks& marks) const
         painter.drawLine(frames, 0, frames, w.height() - 1);
     }
     if (frames > 0) CMarkerPainter(m_sound, m_geo, m_layout, m_settings).PaintLines(painter);
-    const QRect bar = m_layout.LaneSeparator();
-    if (!bar.isEmpty()) {
-        const QPalette palette;
-        painter.fillRect(bar, palette.button());
-        painter.setPen(palette.light().color());
-        painter.drawLine(bar.left(), bar.top(), bar.right(), bar.top());
-        painter.setPen(palette.dark().color());
-        painter.drawLine(bar.left(), bar.bottom(), bar.right(), bar.bottom());
-    }
-    const int cursorX = std::min(m_geo.ColumnOfFrame(marks.cursor) + 1, w.width() - 1);
-    if (cursorX >= 0) painter.fillRect(QRect(cursorX, 0, 1, w.height()), ToQColor(colors[CColorScheme::EditCursor]));
+    CWavePainter(m_sound, m_geo, m_layout, m_settings).PaintFrame(painter, marks);
 }
 
 void CSpectrogramPainter::PaintLane(QImage& image, int lane, const WaveMarks& marks) const
