@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <sys/stat.h>
@@ -124,6 +125,42 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     const ToolResult toneHelp = Velar("tone --help");
     EXPECT_NE(toneHelp.output.find("frames as 44100f)"), std::string::npos) << toneHelp.output;
     EXPECT_EQ(toneHelp.output.find("frames as 44100 or"), std::string::npos) << toneHelp.output;
+}
+
+// The help promises each effect setting in its steps; a value between two is refused as one
+// outside the range is, never moved to the nearer step.
+TEST(Cli, EffectSettingsBetweenTheirStepsAreRefused)
+{
+    TempDir dir;
+    const std::string ok = dir / "ok.wav", out = dir / "x.wav";
+    ASSERT_EQ(Velar("tone -q --channels 2 " + Quote(ok) + " --seconds 0.05").exitCode, 0);
+    const struct {
+        const char* effect;
+        const char* setting;
+        int status;
+        const char* says; // the whole first line on standard error, after "velar: "
+    } cases[] = {
+        {"volume", "--volume 50.5", 2, "--volume: '50.5' is not a whole number (0 … 300); see velar effect volume --help"},
+        {"reverb", "--reflections 2.5", 2, "--reflections: '2.5' is not a whole number (1 … 6); see velar effect reverb --help"},
+        {"reverb", "--dry 30.25", 2, "--dry: '30.25' is not in steps of 0.1 (0 … 100); see velar effect reverb --help"},
+        {"equalizer", "--band1 -12.55", 2, "--band1: '-12.55' is not in steps of 0.1 (-40 … 40); see velar effect equalizer --help"},
+        {"panpot", "--pan 0.01", 2, "--pan: '0.01' is not in steps of 0.1 (-100 … 100); see velar effect panpot --help"},
+        // On the steps, however written.
+        {"volume", "--volume 50.0", 0, ""},
+        {"reverb", "--reflections 3 --dry 30.3 --wet 1e1", 0, ""},
+        {"equalizer", "--band1 -12.5 --band7 0.7", 0, ""},
+        // Settings without steps take any value in their range.
+        {"dynamics", "--threshold 33.333", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(out.c_str());
+        const std::string args = std::string("effect ") + c.effect + " " + c.setting + " " + Quote(ok) + " " + Quote(out);
+        const ToolResult r = Velar(args);
+        EXPECT_EQ(r.exitCode, c.status) << args << "\n" << r.output;
+        if (c.status == 0) continue;
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), std::string("velar: ") + c.says) << args;
+        EXPECT_TRUE(ReadBytes(out).empty()) << args << ": a refusal writes nothing";
+    }
 }
 
 // Code points, as a terminal lays out the help's columns.

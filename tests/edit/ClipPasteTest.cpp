@@ -366,12 +366,12 @@ TEST(ClipPaste, UndoOfAnEditBringsBackTheSamplesAndTheMarkers)
     const std::vector<int> samples = Samples(doc.Sound());
     const std::vector<int> markers = MarkerPositions(doc.Sound());
     {
-        CEditScope scope(doc, kSourceSampleLabel);
+        CEditScope scope(doc, kSourceSampleLabel, 400, 500);
         ASSERT_TRUE(scope.Sound().DeleteRange(400, 500));
         scope.Edited();
     }
     {
-        CEditScope scope(doc, kCopySampleLabel);
+        CEditScope scope(doc, kCopySampleLabel, 0, 0);
         ASSERT_EQ(InsertClipboard(scope.Sound(), store, 50), 170);
         scope.Edited();
     }

@@ -12,8 +12,8 @@
 
 namespace velar {
 
-CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Equalizer,
+CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Equalizer,
                     {.resetId = 1213, .caption = "    7-Band Graphic EQ", .captionId = 1219, .captionBackground = kCaptionEqualizer, .background = kEqualizerBackground, .barId = 1240, .percentId = 1241, .selectCaption = "Select Tab Number or Delay Time"},
                     parent)
 {

@@ -11,8 +11,8 @@
 
 namespace velar {
 
-CVolumeDlg::CVolumeDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Volume,
+CVolumeDlg::CVolumeDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Volume,
                     {.resetId = 1213, .caption = "   Volume Settings", .captionId = 1217, .captionBackground = kCaptionTeal, .barId = 1238, .percentId = 1239, .selectCaption = "Select Volume "}, parent)
 {
     auto* layout = new QHBoxLayout(Body());
