@@ -1,5 +1,5 @@
 // velar info FILE...: what sound files hold, from their headers and marker chunks alone; one
-// field per line for scripts (-r -c -b -s -D -e -t), or JSON.
+// field per line for scripts (-r -c -b -s -D -e -t), or JSON. --spectrum reads the samples too.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "base/TextFormat.h"
 #include "cli/Command.h"
 #include "cli/SoundFiles.h"
+#include "cli/SpectrumOutput.h"
 #include "document/SoundFileFacts.h"
 #include "wave/SoundFileInfo.h"
 #include "wave/SoundOrigin.h"
@@ -18,6 +19,7 @@ struct InfoOptions {
     std::vector<std::string> files;
     bool rate = false, channels = false, bits = false, frames = false, duration = false, encoding = false, type = false;
     bool json = false;
+    SpectrumOptions spectrum;
 };
 
 std::string ChannelText(int channels)
@@ -94,6 +96,11 @@ void PrintFields(const InfoOptions& o, const SoundFileInfo& info)
 
 void PrintInfo(const InfoOptions& o)
 {
+    if (!o.spectrum.out.empty()) {
+        if (o.files.size() != 1) throw CommandFailure("--spectrum takes one sound file", kExitUsage);
+        WriteSpectrumOf(o.files.front(), o.spectrum);
+        if (o.spectrum.out == "-") return;
+    }
     const bool fields = o.rate || o.channels || o.bits || o.frames || o.duration || o.encoding || o.type;
     std::vector<std::string> json;
     int failures = 0;
@@ -144,7 +151,9 @@ const bool registeredInfoCommand = RegisterCommand([](CLI::App& app) {
     cmd->add_flag("-e", o.encoding, "Only the encoding (\"24-bit PCM\", \"μ-law\")");
     cmd->add_flag("-t", o.type, "Only the file type (WAV, AIFF, AIFC, AU)");
     cmd->add_flag("--json", o.json, "Everything as JSON: an array with one object per file");
-    cmd->footer("Examples:\n  velar info take.wav other.aiff\n  velar info -r -D take.wav\n  ffmpeg -i song.flac -f wav - | velar info --json -");
+    AddSpectrumOptions(cmd, o.spectrum);
+    cmd->footer("Examples:\n  velar info take.wav other.aiff\n  velar info -r -D take.wav\n  ffmpeg -i song.flac -f wav - | velar info --json -\n"
+               "  velar info --spectrum take-spectrum.txt --window 8192 --start 1.5s --frames 2s take.wav");
     cmd->callback([] { PrintInfo(o); });
 });
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "spatial/HrirSpectrum.h"
-#include "spatial/SplitFft.h"
+#include "dsp/SplitFft.h"
 
 namespace velar {
 

@@ -1,6 +1,6 @@
 #include "spatial/HrirSpectrum.h"
 
-#include "spatial/Fft.h"
+#include "dsp/Fft.h"
 #include "spatial/HrirSet.h"
 #include "spatial/HrirTable.h"
 

@@ -14,7 +14,7 @@
 
 #include "spatial/SegmentRenderer.h"
 #include "spatial/SpectrumCache.h"
-#include "spatial/ThreadPool.h"
+#include "base/ThreadPool.h"
 #include "wave/FloatStore.h"
 
 namespace velar {

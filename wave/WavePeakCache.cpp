@@ -102,8 +102,31 @@ void CWavePeakCache::Build()
     UpdateFrom(0);
 }
 
+void PeakChangeMark::Lower(int64_t frame)
+{
+    int64_t now = firstFrame.load();
+    while ((now < 0 || frame < now) && !firstFrame.compare_exchange_weak(now, frame)) {
+    }
+}
+
+std::shared_ptr<PeakChangeMark> CWavePeakCache::WatchChanges() const
+{
+    std::erase_if(m_marks, [](const std::weak_ptr<PeakChangeMark>& m) { return m.expired(); });
+    auto mark = std::make_shared<PeakChangeMark>();
+    m_marks.push_back(mark);
+    return mark;
+}
+
+// Only reads the list, so the readers' threads may come here side by side.
+void CWavePeakCache::NoteChange(int64_t firstFrame) const
+{
+    for (const auto& weak : m_marks)
+        if (const auto mark = weak.lock()) mark->Lower(firstFrame);
+}
+
 void CWavePeakCache::Reset()
 {
+    NoteChange(0);
     for (auto& a : m_min) a.clear();
     for (auto& a : m_max) a.clear();
 }
@@ -116,6 +139,7 @@ void CWavePeakCache::UpdateFrom(int frame)
 
 void CWavePeakCache::UpdateBlocks(int firstBlock, int endBlock)
 {
+    if (!m_marks.empty()) NoteChange(static_cast<int64_t>(std::max(firstBlock, 0)) * kBlockFrames);
     const int frames = m_sound.GetFrameCount();
     const int blocks = frames / kBlockFrames + 1;
     const int channels = std::clamp(m_sound.GetChannels(), 1, 2);

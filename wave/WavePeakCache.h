@@ -1,11 +1,23 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace velar {
 
 class CWaveBuffer;
+
+/// What a summary of its own that follows the sound (the spectrogram's columns) holds to learn
+/// what changed: every update of the peak summary lowers it to the first frame it recomputed.
+struct PeakChangeMark {
+    std::atomic<int64_t> firstFrame{-1}; ///< −1: nothing changed since it was last taken
+    /// The first changed frame since the last call (−1: none); from now on nothing has changed.
+    int64_t Take() { return firstFrame.exchange(-1); }
+    /// Lowers the mark to frame (the readers' threads may update side by side).
+    void Lower(int64_t frame);
+};
 
 /// Minimum and maximum of every channel over every block of 256 frames, which the view
 /// draws from when one pixel column spans 256 frames or more. A built cache has
@@ -39,7 +51,13 @@ public:
     /// Entries the arrays hold (may exceed GetBlockCount after the sound shrank).
     int GetStoredCount() const { return static_cast<int>(m_min[0].size()); }
 
+    /// A new mark that every later update lowers, for as long as its holder keeps it.
+    std::shared_ptr<PeakChangeMark> WatchChanges() const;
+
 private:
+    void NoteChange(int64_t firstFrame) const;
+
+    mutable std::vector<std::weak_ptr<PeakChangeMark>> m_marks;
     const CWaveBuffer& m_sound;
     std::vector<int16_t> m_min[2];
     std::vector<int16_t> m_max[2];

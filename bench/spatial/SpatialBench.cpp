@@ -11,7 +11,7 @@
 
 #include "spatial/BinauralRender.h"
 #include "spatial/BufferSpatialDocument.h"
-#include "spatial/Fft.h"
+#include "dsp/Fft.h"
 #include "spatial/HrirSpectrum.h"
 #include "spatial/HrirTable.h"
 #include "spatial/ParallelRender.h"

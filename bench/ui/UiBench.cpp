@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/WindowBench.h"
 #include "document/SoundDoc.h"
 #include "ui/app/ChildFrame.h"
 #include "ui/app/SoundApp.h"
@@ -146,13 +147,7 @@ void PaintView(benchmark::State& state)
     CSoundView& view = *shown.view;
     SetZoom(view, framesPerPixel);
     view.SetSelection(view.FrameOfColumn(100), view.FrameOfColumn(400));
-    QImage image(view.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        // A new image of the wave area every time, as after an edit.
-        view.InvalidateView();
-        view.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    RedrawEveryIteration(state, view);
     state.counters["frames_per_column"] = view.Geometry().FramesPerPixel();
     state.counters["markers_shown"] = static_cast<double>(view.MarkerTags().size());
 }
@@ -322,15 +317,5 @@ BENCHMARK(OpenAndSaveHourOnScreen)->ArgName("save")->Arg(0)->Arg(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The settings of the machine stay out of the figures.
-    const std::string home = (std::filesystem::temp_directory_path() / "velar-bench-home").string();
-    std::filesystem::create_directories(home);
-    setenv("VELAR_STUDIO_HOME", home.c_str(), 1);
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove(velar::HourPath());
-    return 0;
+    return velar::RunWindowBenchmarks(argc, argv, "velar-bench-home", {}, [] { std::filesystem::remove(velar::HourPath()); });
 }

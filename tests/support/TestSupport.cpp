@@ -106,14 +106,36 @@ std::string Quote(const std::string& s)
     return out + "'";
 }
 
-ToolResult RunPython(const std::string& code, const std::vector<std::string>& args)
+namespace {
+
+ToolResult RunPythonWith(const std::string& python, const std::string& code, const std::vector<std::string>& args)
 {
     TempDir dir;
     const std::string script = dir / "snippet.py";
     std::ofstream(script) << code;
-    std::string cmd = "python3 -W ignore " + Quote(script);
+    std::string cmd = python + " -W ignore " + Quote(script);
     for (const auto& a : args) cmd += " " + Quote(a);
     return Run(cmd);
+}
+
+} // namespace
+
+ToolResult RunPython(const std::string& code, const std::vector<std::string>& args) { return RunPythonWith("python3", code, args); }
+
+std::string NumpyPython()
+{
+    static const std::string found = [] {
+        for (const char* python : {"python3", "/usr/bin/python3"})
+            if (Run(std::string(python) + " -c 'import numpy' >/dev/null 2>&1").exitCode == 0) return std::string(python);
+        return std::string();
+    }();
+    return found;
+}
+
+ToolResult RunNumpy(const std::string& code, const std::vector<std::string>& args)
+{
+    const std::string python = NumpyPython();
+    return RunPythonWith(python.empty() ? "python3" : python, code, args);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path)

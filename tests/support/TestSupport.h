@@ -114,6 +114,12 @@ std::string SoundServerMissing();
 std::string Quote(const std::string& s);
 /// Runs a Python snippet with python3, passing arguments; the output is returned.
 ToolResult RunPython(const std::string& code, const std::vector<std::string>& args = {});
+/// The Python that imports numpy: python3 on PATH when it does, else the system's
+/// /usr/bin/python3 (where python3-numpy installs it, which another python3 earlier on PATH
+/// does not see); empty when neither does.
+std::string NumpyPython();
+/// Runs a snippet with that Python, as RunPython does.
+ToolResult RunNumpy(const std::string& code, const std::vector<std::string>& args = {});
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);

@@ -64,7 +64,7 @@ TEST_F(CommandTableTest, WithoutDocumentsTheFirstMenuShowsAndWithThemTheSecond)
     EXPECT_EQ(TopMenus(Frame()), (QStringList{"&File", "&View", "&Option", "&Help"}));
     OpenSound();
     EXPECT_EQ(TopMenus(Frame()),
-              (QStringList{"&File", "&Edit", "&View", "&3D Effects", "Effe&ctors", "&Remocon", "&Option", "&Window", "&Help"}));
+              (QStringList{"&File", "&Edit", "&View", "&3D Effects", "Effe&ctors", "&Analyze", "&Remocon", "&Option", "&Window", "&Help"}));
     Child()->close();
     Settle();
     EXPECT_EQ(TopMenus(Frame()), (QStringList{"&File", "&View", "&Option", "&Help"}));

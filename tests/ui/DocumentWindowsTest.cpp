@@ -88,7 +88,7 @@ TEST_P(NewDialogTest, CreatesTheEmptySoundOfTheChoice)
     EXPECT_EQ(s.GetBitsPerSample(), c.bits);
     EXPECT_EQ(s.GetFrameCount(), 0);
     EXPECT_EQ(Child()->windowTitle(), "Sound1");
-    EXPECT_EQ(Frame().menuBar()->actions().size(), 9);
+    EXPECT_EQ(Frame().menuBar()->actions().size(), 10) << "the menus with documents, Analyze among them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, NewDialogTest,

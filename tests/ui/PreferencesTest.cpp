@@ -129,7 +129,7 @@ TEST_F(PreferencesTest, EachPageOpensWithWhatTheFilesHold)
         EXPECT_EQ(sheet.windowTitle(), "Preference Setting");
         QStringList tabs;
         for (int i = 0; i < sheet.PageCount(); ++i) tabs << sheet.Page(i)->Title();
-        EXPECT_EQ(tabs, (QStringList{"General", "Display", "Grid", "Wave"}));
+        EXPECT_EQ(tabs, (QStringList{"General", "Display", "Grid", "Wave", "Spectrogram"}));
         EXPECT_EQ(sheet.ActivePage(), General);
         EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
 

@@ -70,6 +70,8 @@ std::vector<CommandInfo> BuildTable()
          {"Ctrl+0"}, T::Zoom, false, O::View, false},
         // Stands in the pop-up, but nothing ever handled it.
         {ID_ZOOM_OUT_TIME_FULL, "Zoom out the time axis in full", {{P, "", "Zoom Out Time in Full"}}, {}, T::None, false, O::None},
+        {ID_VIEW_SPECTROGRAM, "Show this window's sound as a spectrogram (its frequencies over time) or as a waveform",
+         {{"M2", "&View", "Spectro&gram", true}}, {}, T::None, false, O::View, true},
 
         // --- View: screen and bars ----------------------------------------------------------
         {ID_VIEW_FULL_SCREEN, "Use the whole screen", {{"M1", "&View", "&Full Screen"}, {"M2", "&View", "&Full Screen", true}},
@@ -105,6 +107,8 @@ std::vector<CommandInfo> BuildTable()
         {ID_EFFECT_MODULATOR, "Modulate the selection", {{"M2", "Effe&ctors", "Modulator"}}, {}, T::None, false, O::Document},
         {ID_EFFECT_DYNAMICS, "Compress or expand the selection", {{"M2", "Effe&ctors", "Dynamics..."}}, {}, T::None, false, O::Document},
         {ID_EFFECT_EQUALIZER, "Equalize the selection", {{"M2", "Effe&ctors", "Equalizer..."}}, {}, T::None, false, O::Document},
+        {ID_ANALYZE_SPECTRUM, "Plot the averaged spectrum of the selection (of the whole sound without one)",
+         {{"M2", "&Analyze", "&Spectrum..."}, {P, "", "Spectrum...", true}, {S, "", "Spectrum...", true}}, {}, T::None, false, O::View, true},
 
         // --- Remote control ------------------------------------------------------------------
         {ID_REMOCON_RECORD, "Record into a sound", {{"M2", "&Remocon", "&Record... "}}, {"Ctrl+R"}, T::Remocon, false, O::MainFrame, true},

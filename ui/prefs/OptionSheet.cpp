@@ -10,6 +10,7 @@
 #include "ui/prefs/OptionDisplay.h"
 #include "ui/prefs/OptionGeneral.h"
 #include "ui/prefs/OptionGrid.h"
+#include "ui/prefs/OptionSpectrogram.h"
 #include "ui/prefs/OptionWave.h"
 
 namespace velar {
@@ -20,7 +21,7 @@ COptionSheet::COptionSheet(QWidget* parent, std::function<void()> applyToDocumen
     setWindowTitle(QStringLiteral("Preference Setting"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("OptionTabs"));
-    m_pages = {new COptionGeneral, new COptionDisplay, new COptionGrid, new COptionWave};
+    m_pages = {new COptionGeneral, new COptionDisplay, new COptionGrid, new COptionWave, new COptionSpectrogram};
     for (COptionPage* page : m_pages) {
         page->SetApplyToDocuments(applyToDocuments);
         m_tabs->addTab(page, page->Title());

@@ -11,17 +11,17 @@ namespace velar {
 
 class COptionPage;
 
-/// The modal preferences sheet "Preference Setting" with its General, Display, Grid and Wave
-/// pages. OK and "Apply" give every page that was shown its apply step; OK then closes.
-/// Whether anything was written is remembered, so that whoever ran the sheet can make the
-/// documents read the settings again however it was closed.
+/// The modal preferences sheet "Preference Setting" with its General, Display, Grid, Wave and
+/// Spectrogram pages. OK and "Apply" give every page that was shown its apply step; OK then
+/// closes. Whether anything was written is remembered, so that whoever ran the sheet can make
+/// the documents read the settings again however it was closed.
 class COptionSheet : public QDialog {
     Q_OBJECT
 public:
     /// applyToDocuments makes every open document read the settings again.
     COptionSheet(QWidget* parent, std::function<void()> applyToDocuments);
 
-    /// Before exec: the page to open on (0 … 3; others give 0).
+    /// Before exec: the page to open on (0 … 4; others give 0).
     void SetActivePage(int index);
     /// The page shown now, or last when the sheet closed.
     int ActivePage() const;

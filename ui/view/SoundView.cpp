@@ -16,8 +16,11 @@
 #include "ui/app/CommandSet.h"
 #include "ui/app/MainFrame.h"
 #include "ui/view/RulerPainter.h"
+#include "ui/analyze/ViewAnalyzeCommands.h"
 #include "ui/app/SoundApp.h"
 #include "ui/edit/ViewEditCommands.h"
+#include "ui/view/FrequencyRuler.h"
+#include "ui/view/SpectrogramView.h"
 #include "ui/view/StatusTexts.h"
 #include "ui/view/ViewCursorCommands.h"
 #include "ui/view/ViewMarkerCommands.h"
@@ -75,11 +78,15 @@ CSoundView::CSoundView(CSoundDoc& document, CChildFrame* frame) : QWidget(nullpt
     m_markerCommands = std::make_unique<CViewMarkerCommands>(*this);
     m_undoCommands = std::make_unique<CViewUndoCommands>(*this);
     m_editCommands = std::make_unique<CViewEditCommands>(*this);
+    m_analyzeCommands = std::make_unique<CViewAnalyzeCommands>(*this);
+    m_spectrogram = std::make_unique<CSpectrogramView>(*this);
     AttachExtension(m_zoomCommands.get());
     AttachExtension(m_cursorCommands.get());
     AttachExtension(m_markerCommands.get());
     AttachExtension(m_undoCommands.get());
     AttachExtension(m_editCommands.get());
+    AttachExtension(m_analyzeCommands.get());
+    AttachExtension(m_spectrogram.get());
     connect(m_timeZoom, &CZoomButton::zoomRequested, this, [this](bool in) { in ? ZoomTimeIn() : ZoomTimeOut(); });
     connect(m_levelZoom, &CZoomButton::zoomRequested, this, [this](bool in) { in ? ZoomLevelIn() : ZoomLevelOut(); });
 
@@ -98,6 +105,10 @@ CSoundView::~CSoundView()
     DetachExtension(m_markerCommands.get());
     DetachExtension(m_undoCommands.get());
     DetachExtension(m_editCommands.get());
+    DetachExtension(m_analyzeCommands.get());
+    DetachExtension(m_spectrogram.get());
+    // Its workers stop telling this window before the window goes.
+    m_spectrogram.reset();
     m_doc.RemoveView(this);
     // The sound reports to the next window of the document when its own goes first.
     if (m_doc.Sound().GetOwnerView() == this) m_doc.Sound().SetOwnerView(dynamic_cast<CSoundView*>(m_doc.GetFirstView()));
@@ -134,6 +145,7 @@ void CSoundView::OnInitialUpdate()
     if (m_bInitialized) return;
     m_settings.ReadDisplayItems();
     m_settings.ReadGrid();
+    m_spectrogram->ReadSettings(true);
     ComputeLayout();
     // A second window of the sound leaves playback reporting to the first.
     if (!m_doc.Sound().GetOwnerView()) m_doc.Sound().SetOwnerView(this);
@@ -156,6 +168,7 @@ void CSoundView::ApplySettings()
 {
     m_settings.ReadDisplayItems();
     m_settings.ReadGrid();
+    m_spectrogram->ReadSettings(false);
     // Rulers that come or go resize the wave area: the axes follow as on a resize.
     const QSize oldWave = m_layout.wave.size();
     ComputeLayout();
@@ -171,7 +184,8 @@ void CSoundView::ApplySettings()
 void CSoundView::ComputeLayout()
 {
     m_nLayoutChannels = m_doc.Sound().GetChannels();
-    m_layout.Compute(width(), height(), m_settings.verticalRuler, m_settings.horizontalRuler, m_nLayoutChannels);
+    const int ruler = IsSpectrogramShown() ? CFrequencyRuler::Width() : CViewLayout::kRulerSize;
+    m_layout.Compute(width(), height(), m_settings.verticalRuler, m_settings.horizontalRuler, m_nLayoutChannels, ruler);
     m_hScroll->setGeometry(m_layout.hScroll);
     m_vScroll->setGeometry(m_layout.vScroll);
     m_timeZoom->setGeometry(m_layout.timeZoomButton);
@@ -472,7 +486,23 @@ QImage CSoundView::RenderWaveArea() const
     const WaveMarks marks{m_sel.Start(), m_sel.End(), m_sel.Cursor()};
     const CDocSound& sound = m_doc.Sound();
     const CWaveImage::Key key = CWaveImage::KeyOf(sound, m_geo, m_layout, marks, m_nContentVersion, m_nSettingsVersion);
+    if (IsSpectrogramShown()) return m_spectrogram->Image(key);
     return m_waveImage.Image(key, sound, m_geo, m_layout, m_settings);
+}
+
+bool CSoundView::IsSpectrogramShown() const { return m_spectrogram && m_spectrogram->IsShown(); }
+
+void CSoundView::ShowSpectrogram(bool on)
+{
+    const int oldWidth = WaveWidth();
+    m_spectrogram->Show(on);
+    ComputeLayout();
+    if (m_bInitialized && oldWidth != WaveWidth()) {
+        m_geo.Rewidth(oldWidth, WaveWidth());
+        SyncScrollBars();
+    }
+    ++m_nSettingsVersion;
+    update();
 }
 
 void CSoundView::paintEvent(QPaintEvent* event)
@@ -493,7 +523,10 @@ void CSoundView::paintEvent(QPaintEvent* event)
     const CColorScheme& colors = m_settings.colors;
     const CRulerPainter rulers(m_doc.Sound(), m_geo, m_layout, m_settings);
     const bool seeker = m_doc.Switches().displaySeeker != 0;
-    rulers.PaintLevelRuler(painter, seeker ? m_nSeekY : -1);
+    if (IsSpectrogramShown())
+        m_spectrogram->Ruler().Paint(painter, seeker ? m_nSeekY : -1);
+    else
+        rulers.PaintLevelRuler(painter, seeker ? m_nSeekY : -1);
     painter.fillRect(m_layout.markerStrip, ToQColor(colors[CColorScheme::MarkerStripBackground]));
     CMarkerPainter(m_doc.Sound(), m_geo, m_layout, m_settings).PaintTags(painter);
     rulers.PaintTimeRuler(painter, seeker ? m_nSeekX : -1);

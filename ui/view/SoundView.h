@@ -28,6 +28,8 @@ class CViewCursorCommands;
 class CViewEditCommands;
 class CViewMarkerCommands;
 class CViewMouse;
+class CSpectrogramView;
+class CViewAnalyzeCommands;
 class CViewUndoCommands;
 class CViewZoomCommands;
 class CZoomButton;
@@ -166,6 +168,13 @@ public:
     /// The wave area as it is drawn now, rendered off screen.
     QImage RenderWaveArea() const;
 
+    // --- the spectrogram ---------------------------------------------------------------------
+    /// Shows the sound as a spectrogram (View > Spectrogram) or as a waveform again, in this
+    /// window; the selection, the cursor and the zoom stay.
+    void ShowSpectrogram(bool on);
+    bool IsSpectrogramShown() const;
+    CSpectrogramView& Spectrogram() const { return *m_spectrogram; }
+
     // --- status texts --------------------------------------------------------------------------
     /// The message pane of the child frame (nothing without one).
     void SetMessageText(const QString& text);
@@ -239,6 +248,8 @@ private:
     std::unique_ptr<CViewMarkerCommands> m_markerCommands;
     std::unique_ptr<CViewUndoCommands> m_undoCommands;
     std::unique_ptr<CViewEditCommands> m_editCommands;
+    std::unique_ptr<CViewAnalyzeCommands> m_analyzeCommands;
+    std::unique_ptr<CSpectrogramView> m_spectrogram;
     mutable CWaveImage m_waveImage;
 };
 

@@ -167,6 +167,16 @@ void CViewGeometry::Rescale(int oldWidth, int newWidth, int oldHeight, int newHe
     ScaleAxis(level, oldHeight, newHeight, std::numeric_limits<int>::max());
 }
 
+void CViewGeometry::Rewidth(int oldWidth, int newWidth)
+{
+    if (time.ShowsEverything()) {
+        RefitTimeAxis(newWidth);
+        return;
+    }
+    time.page = std::max(1, time.page + newWidth - oldWidth);
+    time.Set(time.range, time.pos);
+}
+
 int CViewGeometry::FrameOfColumn(int x) const
 {
     if (time.range == 0) return 0;

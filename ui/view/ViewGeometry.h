@@ -89,6 +89,10 @@ public:
     /// Scales both axes to a resized wave area (width ratio for time, height ratio for level);
     /// an axis that showed everything keeps doing so.
     void Rescale(int oldWidth, int newWidth, int oldHeight, int newHeight);
+    /// The wave area got narrower or wider by a ruler, not by the window: a time axis that
+    /// showed the whole sound is fitted to the new width, any other keeps its frames per pixel
+    /// and its left edge (the page follows the width), so going back restores it exactly.
+    void Rewidth(int oldWidth, int newWidth);
 
     // --- coordinates -------------------------------------------------------------------------------
     /// Frame of wave-area column x: (P + x) × frames ÷ R; 0 when R is 0.

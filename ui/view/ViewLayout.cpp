@@ -13,7 +13,7 @@ QRect Edges(int left, int top, int right, int bottom)
 
 } // namespace
 
-void CViewLayout::Compute(int width, int height, bool verticalRuler, bool horizontalRuler, int channels)
+void CViewLayout::Compute(int width, int height, bool verticalRuler, bool horizontalRuler, int channels, int verticalRulerWidth)
 {
     client = QRect(0, 0, width, height);
     const int barTop = height - kBarHeight;
@@ -25,7 +25,7 @@ void CViewLayout::Compute(int width, int height, bool verticalRuler, bool horizo
 
     int waveRight = width;
     int waveBottom = height - kBarHeight - kMarkerStrip;
-    if (verticalRuler) waveRight -= kRulerSize;
+    if (verticalRuler) waveRight -= verticalRulerWidth;
     if (horizontalRuler) waveBottom -= kRulerSize;
     waveRight = std::max(0, waveRight);
     waveBottom = std::max(0, waveBottom);

@@ -25,8 +25,9 @@ struct CViewLayout {
     QRect lanes[2];    ///< one lane for mono, two for stereo
     int laneCount = 1;
 
-    /// Lays the view out for a client size, the two rulers and the channel count.
-    void Compute(int width, int height, bool verticalRuler, bool horizontalRuler, int channels);
+    /// Lays the view out for a client size, the two rulers and the channel count; the vertical
+    /// ruler is that wide when shown (the spectrogram's labels take more room).
+    void Compute(int width, int height, bool verticalRuler, bool horizontalRuler, int channels, int verticalRulerWidth = kRulerSize);
     /// The 3-pixel bar between the two lanes of a stereo sound, in wave-area coordinates.
     QRect LaneSeparator() const;
 };

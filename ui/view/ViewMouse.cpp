@@ -8,6 +8,7 @@
 #include "document/SoundDoc.h"
 #include "ui/app/CommandTable.h"
 #include "ui/view/SoundView.h"
+#include "ui/view/SpectrogramView.h"
 #include "ui/view/ViewMarkerCommands.h"
 
 namespace velar {
@@ -192,6 +193,10 @@ void CViewMouse::Track(const QPoint& p)
     if (!inWave || !doc.Switches().displaySampleData || sound.IsPlaying() || sound.IsRecording()) return;
     const int frames = sound.GetFrameCount();
     if (frames <= 0) return;
+    if (m_view.IsSpectrogramShown()) {
+        m_view.SetMessageText(m_view.Spectrogram().PointText(p));
+        return;
+    }
     const int frame = std::min(m_view.FrameOfColumn(p.x()), frames - 1);
     const std::string values = sound.GetChannels() == 2
                                    ? Format("Left,Right : %-d, %-d", sound.GetSample(0, frame), sound.GetSample(1, frame))

@@ -51,6 +51,12 @@ void CWavePainter::Paint(QImage& image, const WaveMarks& marks) const
     if (m_settings.grid.location == 0) grid.Paint(painter);
     if (frames > 0) CMarkerPainter(m_sound, m_geo, m_layout, m_settings).PaintLines(painter);
 
+    PaintFrame(painter, marks);
+}
+
+void CWavePainter::PaintFrame(QPainter& painter, const WaveMarks& marks) const
+{
+    const QRect& w = m_layout.wave;
     const QRect bar = m_layout.LaneSeparator();
     if (!bar.isEmpty()) {
         const QPalette palette;
@@ -63,7 +69,7 @@ void CWavePainter::Paint(QImage& image, const WaveMarks& marks) const
     }
 
     const int cursorX = std::min(m_geo.ColumnOfFrame(marks.cursor) + 1, w.width() - 1);
-    if (cursorX >= 0) painter.fillRect(QRect(cursorX, 0, 1, w.height()), ToQColor(colors[CColorScheme::EditCursor]));
+    if (cursorX >= 0) painter.fillRect(QRect(cursorX, 0, 1, w.height()), ToQColor(m_settings.colors[CColorScheme::EditCursor]));
 }
 
 void CWavePainter::BlockExtremes(std::span<const int16_t> maxes, std::span<const int16_t> mins, int blocks, int first,

@@ -31,6 +31,8 @@ public:
 
     /// Paints the whole wave area; the image is resized to the wave area's size.
     void Paint(QImage& image, const WaveMarks& marks) const;
+    /// Over whatever the lanes show: the bar between stereo lanes and the edit cursor.
+    void PaintFrame(class QPainter& painter, const WaveMarks& marks) const;
 
     /// Largest and smallest value of a channel over frames f0 … f1 − 1 as the display finds
     /// them (from the summary for spans of 256 frames or more; the sample scan stops once

@@ -1,4 +1,4 @@
-#include "spatial/Fft.h"
+#include "dsp/Fft.h"
 
 #include <cmath>
 #include <complex>

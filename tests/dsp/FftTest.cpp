@@ -1,5 +1,6 @@
-// Both transforms against a plain double-precision DFT: the cached radix-2 routine that makes
-// the response spectra, and the split-array one of the convolution's inner loop.
+// The transforms against a plain double-precision DFT: the cached radix-2 routine that makes
+// the response spectra, the split-array one of the convolution's inner loop, and the real
+// transform of the spectra.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "spatial/Fft.h"
-#include "spatial/SplitFft.h"
+#include "dsp/Fft.h"
+#include "dsp/RealFft.h"
+#include "dsp/SplitFft.h"
 
 namespace velar {
 namespace {
@@ -108,6 +110,49 @@ TEST(SplitFft, MatchesTheDftForEverySizeFrom4To1024)
             for (size_t k = 0; k < x.size(); ++k) got[k] = {re[reorderedInput ? k : rev[k]], im[reorderedInput ? k : rev[k]]};
             EXPECT_LT(RelativeError(reference, got), Tolerance(m));
         }
+    }
+}
+
+// The real transform of every order the spectra use and both ends of its range, plain and
+// windowed, against the DFT of the same values (and the power against |X|²).
+TEST(RealFft, MatchesTheDftOfRealValuesForEverySize)
+{
+    for (int m = 3; m <= 13; ++m) {
+        SCOPED_TRACE(testing::Message() << "N = " << (1 << m));
+        const size_t n = size_t(1) << m;
+        auto x = RandomSignal(n, 300u + unsigned(m));
+        std::vector<float> values(n), window(n);
+        for (size_t i = 0; i < n; ++i) {
+            values[i] = x[i].real();
+            window[i] = 0.25f + float(i % 7) / 8.0f;
+            x[i] = {values[i], 0.0f};
+        }
+        const Spectrum reference = Dft(x);
+        CRealFft fft(m);
+        ASSERT_EQ(fft.Size(), int(n));
+        ASSERT_EQ(fft.Bins(), int(n / 2 + 1));
+        CRealFft::Scratch scratch;
+        std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+        fft.Transform(values.data(), re.data(), im.data(), scratch);
+        std::vector<std::complex<float>> got(n / 2 + 1);
+        for (size_t k = 0; k <= n / 2; ++k) got[k] = {re[k], im[k]};
+        EXPECT_LT(RelativeError(Spectrum(reference.begin(), reference.begin() + long(n / 2 + 1)), got), Tolerance(m));
+
+        std::vector<std::complex<float>> product(n);
+        for (size_t i = 0; i < n; ++i) product[i] = {values[i] * window[i], 0.0f};
+        const Spectrum windowed = Dft(product);
+        fft.TransformWindowed(values.data(), window.data(), re.data(), im.data(), scratch);
+        for (size_t k = 0; k <= n / 2; ++k) got[k] = {re[k], im[k]};
+        EXPECT_LT(RelativeError(Spectrum(windowed.begin(), windowed.begin() + long(n / 2 + 1)), got), Tolerance(m));
+
+        std::vector<float> power(n / 2 + 1);
+        fft.WindowedPower(values.data(), window.data(), power.data(), scratch);
+        double err = 0.0, norm = 0.0;
+        for (size_t k = 0; k <= n / 2; ++k) {
+            err += std::abs(double(power[k]) - std::norm(windowed[k]));
+            norm += std::norm(windowed[k]);
+        }
+        EXPECT_LT(err / norm, 2 * Tolerance(m));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "spatial/ThreadPool.h"
+#include "base/ThreadPool.h"
 
 #include <algorithm>
 #include <sched.h>

@@ -24,7 +24,8 @@ public:
     /// The processors this process may run on (its affinity, so a pinned process counts
     /// what it was given), at least 1.
     static int MachineThreads();
-    /// The pool of the 3D renderings, one thread per processor, made on first use.
+    /// The pool the core's parallel work shares (3D renderings, spectrogram columns), one
+    /// thread per processor, made on first use.
     static CThreadPool& Shared();
 
 private:

@@ -1,4 +1,4 @@
-#include "spatial/SplitFft.h"
+#include "dsp/SplitFft.h"
 
 #include <algorithm>
 #include <cmath>
