@@ -4,8 +4,6 @@
 #include <mutex>
 #include <utility>
 
-#include "audio/PortAudioDeviceSystem.h"
-#include "audio/PulseDeviceSystem.h"
 #include "audio/WaveDevice.h"
 
 namespace velar {
@@ -21,25 +19,36 @@ std::mutex g_textMutex;
 std::string g_fallbackNotice;
 std::string g_advice = "in the preferences (Wave page)";
 
+DeviceSystemChooser g_chooser = nullptr;
+
+// What a program without backends has: no device, and a failure that says so.
+class CNoDeviceSystem : public IWaveDeviceSystem {
+public:
+    std::string Name() const override { return "none"; }
+    DeviceStatus OpenOutput(int, const DeviceFormat&, IDeviceEventTarget&, std::unique_ptr<IWaveOut>&) override { return Refusal(); }
+    DeviceStatus OpenInput(int, const DeviceFormat&, IDeviceEventTarget&, std::unique_ptr<IWaveIn>&) override { return Refusal(); }
+    std::vector<DeviceInfo> OutputDevices() override { return {}; }
+    std::vector<DeviceInfo> InputDevices() override { return {}; }
+
+private:
+    static DeviceStatus Refusal() { return {kMmNotEnabled, "This program has no sound devices; play and record with velar-deck or the editor."}; }
+};
+
 std::unique_ptr<IWaveDeviceSystem> Choose()
 {
-    if (const char* forced = std::getenv("VELAR_AUDIO_BACKEND"); forced && *forced) {
-        if (auto system = CreateDeviceSystem(forced)) return system;
-    }
-    auto pulse = std::make_unique<CPulseDeviceSystem>();
-    if (pulse->Connect()) return pulse;
+    if (!g_chooser) return std::make_unique<CNoDeviceSystem>();
+    DeviceSystemChoice choice = g_chooser();
     std::lock_guard lock(g_textMutex);
-    g_fallbackNotice = "no sound server answered at " + CPulseDeviceSystem::ServerAddress() + "; using PortAudio";
-    return std::make_unique<CPortAudioDeviceSystem>();
+    g_fallbackNotice = std::move(choice.notice);
+    return std::move(choice.system);
 }
 
 } // namespace
 
-std::unique_ptr<IWaveDeviceSystem> CreateDeviceSystem(const std::string& name)
+void SetDeviceSystemChooser(DeviceSystemChooser chooser)
 {
-    if (name == "pulse" || name == "pulseaudio") return std::make_unique<CPulseDeviceSystem>();
-    if (name == "portaudio") return std::make_unique<CPortAudioDeviceSystem>();
-    return nullptr;
+    std::lock_guard lock(g_mutex);
+    g_chooser = chooser;
 }
 
 void StartDeviceProbe()

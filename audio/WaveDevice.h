@@ -107,14 +107,21 @@ public:
 };
 
 /// The process-wide device family: the one installed with SetWaveDeviceSystem, else the
-/// sound server when it answers, else PortAudio ($VELAR_AUDIO_BACKEND = "pulse" or
-/// "portaudio" forces one). Choosing waits a bounded time; StartDeviceProbe lets the
-/// choice run in the background at start-up.
+/// chooser's (InstallDeviceBackends of audio/DeviceBackends.h: the sound server when it
+/// answers, else PortAudio), else a family without devices. Choosing waits a bounded time;
+/// StartDeviceProbe lets the choice run in the background at start-up.
 IWaveDeviceSystem& WaveDeviceSystem();
 void SetWaveDeviceSystem(IWaveDeviceSystem* system);
 void StartDeviceProbe();
-/// A backend by name ("pulse", "portaudio"); nullptr for other names.
-std::unique_ptr<IWaveDeviceSystem> CreateDeviceSystem(const std::string& name);
+
+/// What a chooser found, and the line to say once when it fell back to another family.
+struct DeviceSystemChoice {
+    std::unique_ptr<IWaveDeviceSystem> system;
+    std::string notice;
+};
+using DeviceSystemChooser = DeviceSystemChoice (*)();
+/// Sets how the process-wide family is chosen (before the first choice).
+void SetDeviceSystemChooser(DeviceSystemChooser chooser);
 /// Once, after the process-wide choice fell back to PortAudio because no sound server
 /// answered: "no sound server answered at <address>; using PortAudio". Empty otherwise.
 std::string TakeDeviceFallbackNotice();

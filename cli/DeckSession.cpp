@@ -6,12 +6,16 @@
 #include <csignal>
 #include <cstdio>
 
+#include "audio/DeviceBackends.h"
 #include "audio/WaveDeck.h"
 #include "base/TextFormat.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 
 namespace velar::cli {
+
+// velar-deck is the program of the device commands: it alone of the two tools has the backends.
+const bool g_deckBackendsInstalled = (InstallDeviceBackends(), true);
 void AddDeviceOptions(CLI::App* command, int& device, std::string& backend, const char* deviceHelp)
 {
     AddNumber(command, "--device", device, deviceHelp, -1, 256);

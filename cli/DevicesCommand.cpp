@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "audio/WaveDevice.h"
+#include "audio/DeviceBackends.h"
 #include "cli/Command.h"
 #include "cli/DeckCommands.h"
 

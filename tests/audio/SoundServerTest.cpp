@@ -14,6 +14,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "audio/DeviceBackends.h"
 #include "audio/DeviceEventLoop.h"
 #include "audio/DeviceEvents.h"
 #include "audio/PortAudioDeviceSystem.h"

@@ -1,4 +1,5 @@
 // The velar tool as a user runs it: exit status, what it prints, what it writes.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,22 @@ TEST(Cli, InfoShowsFormatLengthAndMarkers)
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* expected : {"PCM", "44,100 Hz", "16-bit", "Stereo", "3329550", "00:01:15.500", "13,318,200", "verse", "chorus", "4410", "88200", "441"})
         EXPECT_NE(r.output.find(expected), std::string::npos) << expected << " in\n" << r.output;
+}
+
+TEST(Cli, TheToolStartsWithoutTheSoundDeviceLibraries)
+{
+    VELAR_NEEDS_TOOL("ldd");
+    // velar-deck, which velar hands the device commands to, has them: the check sees them there.
+    const std::string deck = std::filesystem::path(VelarTool()).parent_path() / "velar-deck";
+    for (const auto& [program, devices] : {std::pair{VelarTool(), false}, std::pair{deck, true}}) {
+        const ToolResult r = RunCommand("ldd " + Quote(program));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        for (const char* library : {"libpulse", "libportaudio"}) {
+            EXPECT_EQ(r.output.find(library) != std::string::npos, devices) << program << " and " << library << ":\n" << r.output;
+        }
+        if (devices) continue;
+        for (const char* library : {"libjack", "libasound", "libsndfile"}) EXPECT_EQ(r.output.find(library), std::string::npos) << library;
+    }
 }
 
 TEST(Cli, ToneThenConvertGivesTheSameSamples)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "audio/DeviceBackends.h"
 #include "audio/WaveDevice.h"
 #include "document/SoundDoc.h"
 #include "tests/ui/SoundServerFixture.h"

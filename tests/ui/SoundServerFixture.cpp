@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "audio/DeviceBackends.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {

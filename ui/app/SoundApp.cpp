@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "audio/DeviceBackends.h"
 #include "audio/DeviceEvents.h"
 #include "audio/WaveDevice.h"
 #include "base/MessageSink.h"
@@ -78,6 +79,7 @@ CSoundApp::~CSoundApp()
 bool CSoundApp::InitInstance(const QStringList& files, const StartOptions& options)
 {
     // Finding the sound server may take a moment: it runs while the windows are built.
+    InstallDeviceBackends();
     StartDeviceProbe();
     m_pMessages = std::make_unique<CMessageBoxSink>();
     // The edit commands' states follow the clipboard as it changes.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "audio/DeviceBackends.h"
 #include "audio/VirtualDeviceSystem.h"
 #include "audio/WaveDevice.h"
 #include "document/DocumentSwitches.h"
