@@ -157,12 +157,10 @@ TEST_F(SceneViewTest, ThePreviewTimerRedrawsUntilPlaybackNearsItsEnd)
     scene.StartPreview();
     view->StartPreviewTimer();
     const int before = view->FramesDrawn();
-    QTest::qWait(350);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FramesDrawn() - before >= 2; }, 10000)) << "the preview timer redrew twice";
     EXPECT_TRUE(view->IsTimerRunning());
-    EXPECT_GE(view->FramesDrawn() - before, 2);
     scene.SetPreviewPercent(96);
-    QTest::qWait(250);
-    EXPECT_FALSE(view->IsTimerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsTimerRunning(); }, 10000)) << "the preview timer stopped near the end";
     EXPECT_FALSE(scene.IsPreviewing());
 }
 
