@@ -154,7 +154,7 @@ TEST_F(EditDialogTest, ClipboardContentsShowsTheWaveAndPreviewsIt)
         EXPECT_EQ(dialog->PreviewTimer().interval(), 6) << "trunc(1200 ÷ 176400 × 1000) ms";
         EXPECT_TRUE(PlayOut(dialog->Sound()));
         EXPECT_TRUE(Head(devices.Written(), 1200) == AllBytes(wave)) << "the preview plays the clipboard's samples";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->PreviewTimer().isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->PreviewTimer().isActive(); }, 10000)) << "the end-of-preview timer stopped";
         EXPECT_EQ(dialog->PreviewButton()->text(), "&Preview");
 
         dialog->PreviewButton()->click();

@@ -27,6 +27,10 @@ class CMainFrame;
 
 namespace velar::test {
 
+/// How long a test waits for a window it showed to be exposed (under Xvfb a loaded machine
+/// sets up OpenGL slowly); QTest's own default is 5 s.
+inline constexpr int kExposedWithinMs = 30000;
+
 /// Points the settings folder at a fresh folder holding an empty Options.ini, and empties the
 /// registry profile, for its lifetime.
 class UiSettings {

@@ -12,6 +12,7 @@
 #include "spatial/ListenerModel.h"
 #include "spatial/SystemBalls.h"
 #include "spatial/SystemScene.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/scene/SystemSceneView.h"
 #include "tests/ui/scene/PixelChecks.h"
 
@@ -30,7 +31,7 @@ protected:
         view = std::make_unique<CSystemSceneView>(scene, model);
         view->resize(kWidth, kHeight);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::kExposedWithinMs)) << "the scene window was not shown";
         Frame();
     }
 

@@ -356,7 +356,7 @@ TEST_F(SystemDialogTest, AModelThatCannotBeShownIsReportedOnceAndTheDialogWorks)
         modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &shown));
         CSystemSoundDlg dialog(*doc, App().FrameOf(doc)->GetView(), &Frame(), QString::fromStdString(c.path));
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposedWithinMs)) << "the dialog was not shown";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000)) << "the model's message box";
         EXPECT_EQ(shown, c.message);
         for (int i = 0; i < 3; ++i) {

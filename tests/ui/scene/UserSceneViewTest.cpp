@@ -10,6 +10,7 @@
 #include "spatial/HrirSet.h"
 #include "spatial/ListenerModel.h"
 #include "spatial/UserScene.h"
+#include "tests/ui/UiFixtures.h"
 #include "tests/ui/scene/PixelChecks.h"
 #include "ui/scene/UserSceneView.h"
 
@@ -32,7 +33,7 @@ protected:
         view->resize(kWidth, kHeight);
         view->SetClock([this] { return now; });
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::kExposedWithinMs)) << "the scene window was not shown";
         Frame();
     }
     QImage Frame()
