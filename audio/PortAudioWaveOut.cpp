@@ -6,9 +6,6 @@ namespace velar {
 
 namespace {
 constexpr std::chrono::milliseconds kWorkerSleep{20};
-constexpr const char* kLostText =
-    "The playback device stopped answering; playback was stopped. Check that the sound server or JACK is running, "
-    "then play again.";
 } // namespace
 
 CPortAudioWaveOut::CPortAudioWaveOut(IDeviceEventTarget& target, const DeviceFormat& format)
@@ -81,7 +78,8 @@ DeviceStatus CPortAudioWaveOut::Write(WaveHeader& header)
 {
     if (!m_stream.IsOpen()) return {kMmInvalidHandle, "The playback stream is closed."};
     std::lock_guard lock(m_mutex);
-    if (m_lost) return {kMmNoDriver, kLostText};
+    // The buffers handed back failed may not have reached the deck yet; it says the same then.
+    if (m_lost) return {kMmNoDriver, kPlaybackLostText};
     header.done = false;
     m_queue.push_back({&header});
     Feed();
