@@ -51,7 +51,9 @@ fuzz-build: deps
 soak: build
 	@$(BUILD)/bin/velar_soak --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES)
 
-run: build
+# The editor and the command-line tool only: the tests and benches are make test's.
+run: configure
+	@cmake --build $(BUILD) --target velar-studio velar velar-deck
 	@bash scripts/run-demo.sh $(BUILD)
 
 bench: build

@@ -59,6 +59,8 @@ public:
     // --- both ----------------------------------------------------------------------------------
     /// Bytes the callback has moved: taken from the ring (output) or put into it (input).
     uint64_t Moved() const;
+    /// How long the worker of a wave device sleeps between looks at the ring.
+    static constexpr std::chrono::milliseconds kWorkerSleep{20};
     /// Waits up to timeout for the callback to move bytes.
     void WaitForCallback(std::chrono::milliseconds timeout);
     /// True when the stream should be running but its device has gone quiet: no callback for

@@ -6,10 +6,6 @@
 
 namespace velar {
 
-namespace {
-constexpr std::chrono::milliseconds kWorkerSleep{20};
-}
-
 CPortAudioWaveIn::CPortAudioWaveIn(IDeviceEventTarget& target, const DeviceFormat& format)
     : m_target(target), m_format(format), m_stream(CPortAudioStream::Direction::Input, format)
 {
@@ -58,7 +54,7 @@ void CPortAudioWaveIn::Run()
     std::unique_lock lock(m_mutex);
     while (!m_closing) {
         lock.unlock();
-        m_stream.WaitForCallback(kWorkerSleep);
+        m_stream.WaitForCallback(CPortAudioStream::kWorkerSleep);
         lock.lock();
         if (m_closing) break;
         Drain();

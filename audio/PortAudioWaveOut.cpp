@@ -4,10 +4,6 @@
 
 namespace velar {
 
-namespace {
-constexpr std::chrono::milliseconds kWorkerSleep{20};
-} // namespace
-
 CPortAudioWaveOut::CPortAudioWaveOut(IDeviceEventTarget& target, const DeviceFormat& format)
     : m_target(target), m_format(format), m_stream(CPortAudioStream::Direction::Output, format)
 {
@@ -49,7 +45,7 @@ void CPortAudioWaveOut::Run()
     std::unique_lock lock(m_mutex);
     while (!m_closing) {
         lock.unlock();
-        m_stream.WaitForCallback(kWorkerSleep);
+        m_stream.WaitForCallback(CPortAudioStream::kWorkerSleep);
         lock.lock();
         if (m_closing) break;
         Feed();

@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <regex>
@@ -26,18 +27,29 @@ bool ParseDecimal(const std::string& text, double& value)
 
 std::string Plain(double v) { return v == std::floor(v) && std::fabs(v) < 1e15 ? Format("%.0f", v) : Format("%g", v); }
 
+// Whether v is a whole multiple of step, but for what a decimal fraction leaves over in binary.
+bool OnStep(double v, double step)
+{
+    if (step == 1) return v == std::floor(v);
+    const double steps = v / step;
+    return std::fabs(steps - std::round(steps)) <= 1e-9 * std::max(1.0, std::fabs(steps));
+}
+
 template <typename T>
-CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, const std::string& help, T lo, T hi, bool integer)
+CLI::Option* AddChecked(CLI::App* command, const std::string& names, T& value, const std::string& help, T lo, T hi, bool integer,
+                        double step = 0)
 {
     auto* option = command->add_option(names, value, help);
     option->capture_default_str();
     option->check(CLI::Validator(
-        [lo, hi, integer](std::string& text) -> std::string {
+        [lo, hi, integer, step](std::string& text) -> std::string {
             double v = 0;
             if (!ParseDecimal(text, v)) return "'" + text + "' is not a number";
             if (integer && v != std::floor(v)) return "'" + text + "' is not a whole number";
-            if (v < static_cast<double>(lo) || v > static_cast<double>(hi))
-                return "'" + text + "' is outside " + Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
+            const std::string range = Plain(static_cast<double>(lo)) + " … " + Plain(static_cast<double>(hi));
+            if (v < static_cast<double>(lo) || v > static_cast<double>(hi)) return "'" + text + "' is outside " + range;
+            if (step > 0 && !OnStep(v, step))
+                return "'" + text + "' is not " + (step == 1 ? std::string("a whole number") : "in steps of " + Format("%g", step)) + " (" + range + ")";
             return {};
         },
         // ASCII only: the help lays out its columns by bytes, and "…" would push them apart.
@@ -59,9 +71,10 @@ double SecondsOf(const std::string& text)
 
 } // namespace
 
-CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& value, const std::string& help, double lo, double hi)
+CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& value, const std::string& help, double lo, double hi,
+                       double step)
 {
-    return AddChecked(command, names, value, help, lo, hi, false);
+    return AddChecked(command, names, value, help, lo, hi, false, step);
 }
 
 CLI::Option* AddNumber(CLI::App* command, const std::string& names, int& value, const std::string& help, int lo, int hi)

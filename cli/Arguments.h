@@ -12,9 +12,11 @@ class Option;
 
 namespace velar::cli {
 
-/// Adds a decimal option held to lo … hi; other text is refused with
-/// "--seconds: 'abc' is not a number".
-CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& value, const std::string& help, double lo, double hi);
+/// Adds a decimal option held to lo … hi, and to whole multiples of step when step > 0; other
+/// text is refused with "--seconds: 'abc' is not a number", a value off the steps with
+/// "--dry: '30.25' is not in steps of 0.1 (0 … 100)" (or "is not a whole number (0 … 300)").
+CLI::Option* AddNumber(CLI::App* command, const std::string& names, double& value, const std::string& help, double lo, double hi,
+                       double step = 0);
 CLI::Option* AddNumber(CLI::App* command, const std::string& names, int& value, const std::string& help, int lo, int hi);
 
 /// Adds an option that takes a time (seconds "1.5s", "hh:mm:ss.mmm", or frames "44100",

@@ -41,7 +41,7 @@ void Convert(const ConvertOptions& o)
     WriteSoundOrFail(o.out, sound, o.output);
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredConvertCommand = RegisterCommand([](CLI::App& app) {
     static ConvertOptions o;
     auto* cmd = app.add_subcommand("convert", "Read a sound file and write it to another file, in the format its name ends in");
     cmd->add_option("input", o.in, "Sound file to read (.wav, .au, .snd, .aiff, .aif, .aifc, or - for standard input); 24/32-bit, float and "

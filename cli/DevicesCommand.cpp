@@ -36,7 +36,7 @@ void ListDevices(const std::string& backend)
     PrintList("Recording devices:", system->DefaultInputName(), system->InputDevices());
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredDevicesCommand = RegisterCommand([](CLI::App& app) {
     static std::string backend;
     auto* cmd = app.add_subcommand(kDevicesCommand.name, kDevicesCommand.description);
     cmd->add_option("--backend", backend, "Sound system: pulse or portaudio (default: the sound server if it answers)")

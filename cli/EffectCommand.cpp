@@ -58,7 +58,8 @@ void Apply(const EffectInfo& effect, const EffectOptions& o)
         throw CommandFailure(Format("--start/--frames reach past the end of %s (%d frames)", o.in.c_str(), total));
     if (frames <= 0) throw CommandFailure(o.in + ": " + kNoFramesText);
 
-    // The dialog's resolution: a value between two steps goes to the nearer one.
+    // The values stand on the dialog's steps (the options refuse others); the steps are
+    // taken whole, without what a decimal fraction leaves over in binary.
     std::vector<double> values = o.values;
     for (size_t i = 0; i < values.size(); ++i)
         if (const double step = effect.settings[i].step; step > 0) values[i] = std::round(values[i] / step) * step;
@@ -92,11 +93,11 @@ void AddSetting(CLI::App* cmd, const EffectSetting& s, double& value)
     }
     if (s.step == 1) help += ", a whole number";
     else if (s.step > 0) help += Format(", in steps of %g", s.step);
-    option = AddNumber(cmd, std::string("--") + s.name, value, help, s.low, s.high);
+    option = AddNumber(cmd, std::string("--") + s.name, value, help, s.low, s.high, s.step);
     option->default_str(Number(s.value));
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredEffectCommand = RegisterCommand([](CLI::App& app) {
     auto* effect = app.add_subcommand("effect", "Apply one of the seven effects to a sound file (velar effect NAME --help lists its settings)");
     effect->require_subcommand(0, 1);
     // An unknown effect's name stays here, for the message below, instead of going up.

@@ -129,7 +129,7 @@ void PrintInfo(const InfoOptions& o)
     if (failures) throw CommandFailure(Format("%d of %zu file%s could not be opened", failures, o.files.size(), o.files.size() == 1 ? "" : "s"));
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredInfoCommand = RegisterCommand([](CLI::App& app) {
     static InfoOptions o;
     auto* cmd = app.add_subcommand("info", "Show the format, length, markers and kept chunks of sound files, reading only their headers");
     cmd->add_option("files", o.files, Format("Sound files (%s, or - for standard input)", SoundFileExtensionsText(", ").c_str()))->required();

@@ -121,7 +121,7 @@ void Play(const PlayOptions& o)
     if (!deck.GetError().empty()) throw CommandFailure(o.file + ": " + deck.GetError());
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredPlayCommand = RegisterCommand([](CLI::App& app) {
     static PlayOptions o;
     auto* cmd = app.add_subcommand(kPlayCommand.name, kPlayCommand.description);
     cmd->add_option("file", o.file, "Sound file to play (.wav, .au, .snd, .aiff, .aif, .aifc, or - for standard input)")->required();

@@ -108,7 +108,7 @@ void Record(const RecordOptions& o)
     if (interrupted) throw CommandFailure(o.out + ": interrupted; the frames recorded until then were saved", kExitInterrupted);
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredRecordCommand = RegisterCommand([](CLI::App& app) {
     static RecordOptions o;
     auto* cmd = app.add_subcommand(kRecordCommand.name, kRecordCommand.description);
     cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();

@@ -99,10 +99,8 @@ void Warn(const std::string& path, const std::string& text) { std::fprintf(stder
 
 std::string FailureText(const CWaveBuffer& sound, const std::string& fallback)
 {
-    const std::string& error = sound.GetError();
-    const std::string& reason = sound.GetErrorReason();
-    if (error.empty()) return reason.empty() ? fallback : reason;
-    return reason.empty() ? error : error + " (" + reason + ")";
+    const std::string text = sound.GetErrorText();
+    return text.empty() ? fallback : text;
 }
 
 void AddOutputOptions(CLI::App* command, OutputOptions& options, bool withEncoding)

@@ -3,6 +3,7 @@
 // rendering, so a sound of any length needs only a few megabytes.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cerrno>
@@ -51,6 +52,23 @@ std::string Words(const SourcePosition& p)
     const auto side = [](float v, const char* below, const char* middle, const char* above) { return v < 0 ? below : v > 0 ? above : middle; };
     return std::string(side(p.y, "behind", "beside", "ahead")) + ", " + side(p.z, "below", "level", "above") + ", " +
            side(p.x, "left", "centre", "right");
+}
+
+// The values one coordinate of the balls takes, in order ("-0.5, 0, 1"): the help names them
+// from the table itself.
+std::string BallCoordinates(float SourcePosition::*axis)
+{
+    std::vector<float> values;
+    for (int n = 1; n <= kSystemBallCount; ++n) {
+        SourcePosition p;
+        SystemBallPosition(n, p);
+        values.push_back(p.*axis);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::string text;
+    for (float v : values) text += (text.empty() ? "" : ", ") + Format("%g", v);
+    return text;
 }
 
 void ListBalls()
@@ -330,7 +348,7 @@ void Spatialize(const SpatializeOptions& o)
     }
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredSpatializeCommand = RegisterCommand([](CLI::App& app) {
     static SpatializeOptions o;
     auto* cmd = app.add_subcommand("spatialize", "Place a sound around the listener for headphones (3D sound)");
     cmd->add_option("input", o.in, "Sound file to read (or -); a stereo sound is heard from its left channel");
@@ -339,7 +357,8 @@ const bool registered = RegisterCommand([](CLI::App& app) {
     AddNumber(cmd, "--ball", o.ball, "Fixed source at ball 1…26 of the system scene", 1, 26)->default_str("");
     cmd->add_option("--position", o.position,
                     "Fixed source at X,Y,Z: +x right, +y ahead, +z up, the listener at 0,0,0; one grid step is 1, the "
-                    "spacing of the system scene's balls across and ahead (they lie at -1, 0, 1 that way and at -0.5, 0, 0.5 up)");
+                    "spacing of the system scene's balls across and ahead (they lie at " +
+                        BallCoordinates(&SourcePosition::x) + " that way and at " + BallCoordinates(&SourcePosition::z) + " up)");
     cmd->add_option("--path", o.path, "Moving source through X,Y,Z;X,Y,Z;… (equal time per segment)");
     AddNumber(cmd, "--from-ball", o.fromBall, "Moving source from this ball…", 1, 26)->default_str("");
     AddNumber(cmd, "--to-ball", o.toBall, "…to this ball, in a straight line", 1, 26)->default_str("");

@@ -37,7 +37,7 @@ void Split(const SplitOptions& o)
     if (!ok) throw CommandFailure(sound.Markers().Count() == 0 ? o.in + ": " + error : error);
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredSplitCommand = RegisterCommand([](CLI::App& app) {
     static SplitOptions o;
     auto* cmd = app.add_subcommand("split", "Save each stretch between markers as a file of its own, with the markers inside it");
     cmd->add_option("input", o.in, "Sound file with markers")->required();

@@ -42,7 +42,7 @@ void WriteTone(const ToneOptions& o)
     WriteSoundOrFail(o.out, sound, o.output);
 }
 
-const bool registered = RegisterCommand([](CLI::App& app) {
+const bool registeredToneCommand = RegisterCommand([](CLI::App& app) {
     static ToneOptions o;
     auto* cmd = app.add_subcommand("tone", "Write a sine tone in the format the file name ends in");
     cmd->add_option("output", o.out, "Sound file to write (.wav, .au, .snd, .aiff, .aif, .aifc, or - for WAV on standard output)")->required();

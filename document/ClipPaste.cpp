@@ -82,13 +82,19 @@ void PasteBlockOverwrite(CWaveBuffer& sound, const ClipWave& store, int startFra
     }
 }
 
-int PasteBlockCopy(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame)
+int BlockCopies(const CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame)
 {
     if (!store.FitsSound(sound)) return 0;
     const int frames = sound.GetFrameCount();
     startFrame = std::clamp(startFrame, 0, frames);
     endFrame = std::clamp(endFrame, startFrame, frames);
-    const int copies = (endFrame - startFrame) / store.GetFrameCount();
+    return (endFrame - startFrame) / store.GetFrameCount();
+}
+
+int PasteBlockCopy(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame)
+{
+    const int copies = BlockCopies(sound, store, startFrame, endFrame);
+    startFrame = std::clamp(startFrame, 0, sound.GetFrameCount());
     for (int k = 0, p = startFrame; k < copies; ++k) p = PasteOverwrite(sound, store, p, endFrame);
     return copies;
 }

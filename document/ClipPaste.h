@@ -57,6 +57,9 @@ void PasteBlockOverwrite(CWaveBuffer& sound, const ClipWave& store, int startFra
 /// Writes as many whole copies of the store as fit into startFrame … endFrame − 1, one after
 /// the other from startFrame; the rest keeps its samples. Returns the number of copies.
 int PasteBlockCopy(CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame);
+/// How many copies PasteBlockCopy would write there (0: the block is too small for one, or the
+/// store does not fit the sound), asked before the sound is touched.
+int BlockCopies(const CWaveBuffer& sound, const ClipWave& store, int startFrame, int endFrame);
 /// The sound becomes the store's wave: its format and samples, no markers, a new summary;
 /// marked modified. False (the sound as it was) when the store is not valid or the memory is
 /// refused.

@@ -2,14 +2,11 @@
 
 namespace velar {
 
-/// What a document needs of its first view: the selection that write-back operations fill,
-/// and the repaint and maximize requests. The waveform view implements it.
+/// What a document needs of its views: the repaint and maximize requests. The waveform view
+/// implements it. A view's selection is its own: the command that edits passes it on.
 class IDocumentView {
 public:
     virtual ~IDocumentView() = default;
-    /// Selection in frames, start ≤ end; equal values mean the whole sound.
-    virtual int GetSelStart() const = 0;
-    virtual int GetSelEnd() const = 0;
     /// Repaints the view from the sound as it is now (after the peaks were brought up to date).
     virtual void InvalidateView() = 0;
     /// Maximizes the frame window that holds the view.

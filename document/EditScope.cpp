@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/DocumentView.h"
 #include "document/SoundDoc.h"
 
 namespace velar {
@@ -21,33 +20,8 @@ CEditScope::CEditScope(CSoundDoc& doc, const char* label, int selStart, int selE
     m_nSelEnd = std::clamp(m_nSelEnd, 0, frames);
     if (sound.IsPlaying() || sound.IsPausing()) sound.Stop(true);
     m_bWasModified = sound.IsModified();
-    if (label) m_bUndoStep = RecordUndoStep(doc.Undo(), sound, doc.Switches().keepUndoSteps != 0, label);
+    m_pLabel = label;
     doc.SetOpenEditScope(this);
-}
-
-namespace {
-
-void FirstViewSelection(const CSoundDoc& doc, int& start, int& end)
-{
-    start = end = 0;
-    if (const IDocumentView* view = doc.GetFirstView()) {
-        start = view->GetSelStart();
-        end = view->GetSelEnd();
-    }
-}
-
-int SelectionPart(const CSoundDoc& doc, bool end)
-{
-    int s = 0, e = 0;
-    FirstViewSelection(doc, s, e);
-    return end ? e : s;
-}
-
-} // namespace
-
-CEditScope::CEditScope(CSoundDoc& doc, const char* label)
-    : CEditScope(doc, label, SelectionPart(doc, false), SelectionPart(doc, true))
-{
 }
 
 CEditScope::~CEditScope()
@@ -72,7 +46,15 @@ CEditScope::~CEditScope()
     m_doc.UpdateAllViews();
 }
 
-CWaveDeck& CEditScope::Sound() const { return m_doc.Sound(); }
+CWaveDeck& CEditScope::Sound()
+{
+    if (m_pOuter) return m_pOuter->Sound();
+    if (m_pLabel) {
+        m_bUndoStep = RecordUndoStep(m_doc.Undo(), m_doc.Sound(), m_doc.Switches().keepUndoSteps != 0, m_pLabel);
+        m_pLabel = nullptr;
+    }
+    return m_doc.Sound();
+}
 
 int CEditScope::Start() const { return m_nSelStart == m_nSelEnd ? 0 : m_nSelStart; }
 

@@ -89,21 +89,22 @@ bool CFormatChange::Apply(CSoundDoc& doc)
 {
     bool ok = true;
     {
-        CEditScope scope(doc, "Copy Sample");
-        CWaveDeck& sound = scope.Sound();
+        // The whole sound; the undo step is taken once a conversion is known to change it.
+        CEditScope scope(doc, kCopySampleLabel, 0, 0);
+        const CWaveDeck& sound = doc.Sound();
         bool changed = false;
         if (m_bRate && m_nRate != sound.GetRate()) {
-            sound.SetSampleRate(m_nRate);
+            scope.Sound().SetSampleRate(m_nRate);
             changed = true;
         }
         if (m_bBits) {
-            if (sound.ConvertBits(sound.GetBitsPerSample() == 8 ? 16 : 8))
+            if (scope.Sound().ConvertBits(sound.GetBitsPerSample() == 8 ? 16 : 8))
                 changed = true;
             else
                 ok = false;
         }
         if (ok && m_bChannels) {
-            if (sound.ConvertChannels(sound.GetChannels() == 1 ? 2 : 1, m_nMode))
+            if (scope.Sound().ConvertChannels(sound.GetChannels() == 1 ? 2 : 1, m_nMode))
                 changed = true;
             else
                 ok = false;

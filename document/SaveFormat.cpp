@@ -94,7 +94,8 @@ bool SaveSoundFile(CWaveBuffer& sound, const std::string& path, bool saveMarkers
     sound.SetError("");
     const bool ok = WriteSoundFile(path, sound, saveMarkers);
     if (!ok) {
-        const std::string& reason = sound.GetError();
+        // The program's own text, and what the system said ("Permission denied").
+        const std::string reason = sound.GetErrorText();
         ShowMessage(Format("Cannot save %s.%s%s", path.c_str(), reason.empty() ? "" : "\n", reason.c_str()));
     }
     return ok;

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "audio/DeviceEvents.h"
 #include "audio/DeviceSettings.h"
+#include "base/FileAccess.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "document/DocumentHost.h"
@@ -20,15 +20,15 @@
 namespace velar {
 namespace {
 
-// A regular file that opens for reading (a folder opens too, but holds no sound).
-bool CanRead(const std::string& path)
+// Why a path is no regular file that opens for reading (a folder opens too, but holds no
+// sound), as the system says it; empty when it is one.
+std::string WhyUnreadable(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    std::string reason;
+    std::FILE* f = OpenRegularFile(path, reason);
+    if (!f) return reason;
     std::fclose(f);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -88,15 +88,8 @@ void CSoundDoc::UpdateAllViews()
 
 void CSoundDoc::GetSelection(int& startFrame, int& endFrame) const
 {
-    if (m_pEditScope) {
-        startFrame = m_pEditScope->SelStart();
-        endFrame = m_pEditScope->SelEnd();
-    } else if (const IDocumentView* view = GetFirstView()) {
-        startFrame = view->GetSelStart();
-        endFrame = view->GetSelEnd();
-    } else {
-        startFrame = endFrame = 0;
-    }
+    startFrame = m_pEditScope ? m_pEditScope->SelStart() : 0;
+    endFrame = m_pEditScope ? m_pEditScope->SelEnd() : 0;
 }
 
 bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
@@ -109,8 +102,8 @@ bool CSoundDoc::OnNewDocument(const NewSoundFormat* format)
 
 bool CSoundDoc::OnOpenDocument(const std::string& path)
 {
-    if (!CanRead(path)) {
-        ShowMessage(Format("Cannot open the file %s.", path.c_str()));
+    if (const std::string why = WhyUnreadable(path); !why.empty()) {
+        ShowMessage(Format("Cannot open the file %s. (%s)", path.c_str(), why.c_str()));
         return false;
     }
     if (!ReadSoundFile(path, *m_sound)) return false;
@@ -153,8 +146,13 @@ bool CSoundDoc::StartRecording()
 void CSoundDoc::WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16)
 {
     {
-        CEditScope scope(*this, CEditScope::kNoUndoStep);
-        if (WriteBackFloats(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16)) scope.SamplesWritten(scope.Start());
+        int start = 0, end = 0;
+        GetSelection(start, end);
+        CEditScope scope(*this, CEditScope::kNoUndoStep, start, end);
+        // Values that do not fit are refused before the edit takes its undo step.
+        if (FitsWriteBack(*m_sound, scope.SelStart(), scope.SelEnd(), values, count, stereo16) &&
+            WriteBackFloats(scope.Sound(), scope.SelStart(), scope.SelEnd(), values, count, stereo16))
+            scope.SamplesWritten(scope.Start());
     }
     if (play) PlayWhole(*m_sound);
     m_sound->SetModified(true);
@@ -172,8 +170,11 @@ void CSoundDoc::EndRenderedResult(bool complete, bool play)
     if (m_rendered.IntoSound()) {
         if (complete) {
             {
-                CEditScope scope(*this, CEditScope::kNoUndoStep);
-                if (m_rendered.CopyInto(*m_sound, scope.Start(), scope.End())) scope.SamplesWritten(scope.Start());
+                int start = 0, end = 0;
+                GetSelection(start, end);
+                CEditScope scope(*this, CEditScope::kNoUndoStep, start, end);
+                const int from = scope.Start(), to = scope.End();
+                if (m_rendered.FitsInto(*m_sound, from, to) && m_rendered.CopyInto(scope.Sound(), from, to)) scope.SamplesWritten(from);
             }
             if (play) PlayWhole(*m_sound);
             m_sound->SetModified(true);

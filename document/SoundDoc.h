@@ -30,10 +30,10 @@ struct NewSoundFormat {
 /// One open sound: the sound and its preview sound, the nine switches of Options.ini, the
 /// choice of reader and writer by the file name's extension, and the write-back operations
 /// through which effects and 3D rendering put processed samples into the sound. Window-free:
-/// the windows reach it through IDocumentView (its views, the first of which gives the
-/// selection) and IDocumentHost (the application, which gives new documents their windows).
-/// The 3D engine renders into it as an ISpatialDocument; every change of its samples goes
-/// through a CEditScope.
+/// the windows reach it through IDocumentView (its views, each with a selection of its own)
+/// and IDocumentHost (the application, which gives new documents their windows). The 3D
+/// engine renders into it as an ISpatialDocument; every change of its samples goes through a
+/// CEditScope, which the command opens over the selection of the view it came from.
 class CSoundDoc : public ISpatialDocument {
 public:
     /// Reads the switches and device settings, as every new document does, and turns the
@@ -70,10 +70,10 @@ public:
     // --- views and the host --------------------------------------------------------------------
     void SetHost(IDocumentHost* host) { m_pHost = host; }
     IDocumentHost* GetHost() const { return m_pHost; }
-    /// Attaches a view; the first one attached gives the selection and is the sound's owner.
+    /// Attaches a view; the first one attached is the sound's owner.
     void AddView(IDocumentView* view);
     void RemoveView(IDocumentView* view);
-    /// The view the selection is taken from (the first one attached), or nullptr.
+    /// The first view attached, or nullptr.
     IDocumentView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
     const std::vector<IDocumentView*>& Views() const { return m_views; }
     /// Repaints the first view.
@@ -85,8 +85,8 @@ public:
     /// The edit under way, or nullptr (CEditScope registers itself).
     CEditScope* OpenEditScope() const { return m_pEditScope; }
     void SetOpenEditScope(CEditScope* scope) { m_pEditScope = scope; }
-    /// The range the write-back operations fill: the open edit's range, else the first view's
-    /// selection (equal ends: the whole sound).
+    /// The range the write-back operations fill: the open edit's range; outside an edit the
+    /// document has no selection of its own, and the range is the whole sound (0, 0).
     void GetSelection(int& startFrame, int& endFrame) const override;
 
     // --- the framework's steps -----------------------------------------------------------------
@@ -117,8 +117,9 @@ public:
     /// the one write-back path (wave/FloatStore.h): count values (0: the range's frame count ×
     /// channels); with stereo16 the values are pairs for two channels. Nothing is written unless
     /// the frames match the range and the sound's channels. Inside an open edit the edit learns
-    /// of the change; outside one, the change is finished here (summary, views). The sound is
-    /// marked modified either way.
+    /// of the change, and takes its undo step only for values that are written; outside one,
+    /// the change is finished here (summary, views). The sound is marked modified either way
+    /// (an edit that changed nothing then puts its mark back as it was).
     void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;
     /// Makes the preview sound from the values: frames = count ÷ channels.
     void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override;

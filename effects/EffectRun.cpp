@@ -173,39 +173,37 @@ EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, C
     });
 }
 
-EffectOutcome ApplyEffect(CSoundDoc& doc, const EffectFactory& factory, IProgressReporter& progress, bool cancellable)
+EffectOutcome ApplyEffect(CSoundDoc& doc, int selStart, int selEnd, const EffectFactory& factory, IProgressReporter& progress,
+                          bool cancellable)
 {
-    // What cannot run is refused before the edit opens: opening it lets the oldest step of a
-    // full undo store go, which a refusal must not cost.
-    std::unique_ptr<CEffectProcessor> processor;
+    EffectOutcome outcome = EffectOutcome::Done;
+    std::string refusal;
     {
-        CEditScope probe(doc, CEditScope::kNoUndoStep);
-        const int frames = probe.End() - probe.Start();
-        probe.Cancel();
+        // The edit holds the range while the effect runs; its undo step is taken only when the
+        // result is written back, so that nothing before costs one.
+        CEditScope scope(doc, kCopySampleLabel, selStart, selEnd);
+        const CWaveBuffer& sound = doc.Sound();
+        const int start = scope.Start();
+        const int frames = scope.End() - start;
+        std::unique_ptr<CEffectProcessor> processor;
         if (frames <= 0) {
-            ShowMessage(kNoFramesText);
-            return EffectOutcome::Empty;
+            outcome = EffectOutcome::Empty;
+            refusal = kNoFramesText;
+        } else if (!(processor = factory(EffectFormatOf(sound, frames), refusal))) {
+            outcome = EffectOutcome::NoMemory;
         }
-        std::string why;
-        processor = factory(EffectFormatOf(probe.Sound(), frames), why);
-        if (!processor) {
-            ShowMessage(why);
-            return EffectOutcome::NoMemory;
+        std::vector<float> out;
+        if (processor) {
+            outcome = RunEffect(sound, start, frames, *processor, progress, cancellable, out);
+            if (outcome == EffectOutcome::NoMemory) refusal = "Memory Allocation Failure.";
         }
+        if (outcome == EffectOutcome::Done)
+            doc.WriteFloatPairs(out, false, static_cast<int>(out.size()), sound.GetChannels() == 2);
+        else
+            scope.Cancel();
     }
-    CEditScope scope(doc, kCopySampleLabel);
-    const int start = scope.Start();
-    const int frames = scope.End() - start;
-    const CWaveBuffer& sound = scope.Sound();
-    std::vector<float> out;
-    const EffectOutcome outcome = RunEffect(sound, start, frames, *processor, progress, cancellable, out);
-    if (outcome != EffectOutcome::Done) {
-        scope.Cancel();
-        if (outcome == EffectOutcome::NoMemory) ShowMessage("Memory Allocation Failure.");
-        return outcome;
-    }
-    doc.WriteFloatPairs(out, false, static_cast<int>(out.size()), sound.GetChannels() == 2);
-    return EffectOutcome::Done;
+    if (!refusal.empty()) ShowMessage(refusal);
+    return outcome;
 }
 
 } // namespace velar

@@ -43,11 +43,14 @@ EffectOutcome RunEffect(const CWaveBuffer& sound, int firstFrame, int frames, CE
 EffectOutcome RunEffectInPlace(CWaveBuffer& sound, int firstFrame, int frames, CEffectProcessor& processor,
                                IProgressReporter& progress, bool cancellable);
 
-/// An effect applied to the document's selection (the whole sound when it is empty), as one
-/// edit: the undo step "Copy Sample" when the document keeps steps, the result written back
-/// through the document, the summary and views brought up to date, the sound marked
-/// modified. A run that is cancelled, finds no memory or no frames, or whose factory refuses
-/// the sound (its reason is shown) leaves no trace; all but a cancel say so.
-EffectOutcome ApplyEffect(CSoundDoc& doc, const EffectFactory& factory, IProgressReporter& progress, bool cancellable);
+/// An effect applied to frames selStart … selEnd of the document's sound (the selection of the
+/// view the command came from; equal ends: the whole sound) as one edit: the result is computed
+/// first, then the undo step "Copy Sample" is taken when the document keeps steps, the result
+/// is written back through the document, the summary and views are brought up to date and the
+/// sound is marked modified. A run that is cancelled, finds no memory or no frames, or whose
+/// factory refuses the sound (its reason is shown) leaves no trace, in the sound or in the undo
+/// store; all but a cancel say so.
+EffectOutcome ApplyEffect(CSoundDoc& doc, int selStart, int selEnd, const EffectFactory& factory, IProgressReporter& progress,
+                          bool cancellable);
 
 } // namespace velar

@@ -15,6 +15,9 @@ struct HrirRing {
 inline constexpr int kHrirEntries = 361;
 inline constexpr int kHrirTaps = 256;
 
+/// An entry number held to the table (a wrong one reads the nearest end, never outside it).
+inline int ClampedHrirEntry(int entry) { return entry < 0 ? 0 : entry >= kHrirEntries ? kHrirEntries - 1 : entry; }
+
 /// The 14 rings from −40 to +90 degrees; ring r (−4…9) is row r + 4.
 inline constexpr std::array<HrirRing, 14> kHrirRings{{
     {-40, 0, 30, 12},

@@ -10,10 +10,6 @@ namespace velar {
 extern const double kHrirMeasuredDirections[];
 extern const int kHrirMeasuredCount;
 
-namespace {
-int Clamped(int entry) { return std::clamp(entry, 0, kHrirEntries - 1); }
-} // namespace
-
 const CHrirSet& CHrirSet::BuiltIn()
 {
     static const CHrirSet set = [] {
@@ -40,11 +36,11 @@ CHrirSet::CHrirSet(HrirRingTable table, std::string source) : m_table(std::move(
 
 std::span<const double, kHrirTaps> CHrirSet::Entry(int entry) const
 {
-    return std::span<const double, kHrirTaps>(m_table.values.data() + static_cast<size_t>(Clamped(entry)) * kHrirTaps, kHrirTaps);
+    return std::span<const double, kHrirTaps>(m_table.values.data() + static_cast<size_t>(ClampedHrirEntry(entry)) * kHrirTaps, kHrirTaps);
 }
 
-double CHrirSet::SourceElevation(int entry) const { return m_table.entryDirections[2 * static_cast<size_t>(Clamped(entry))]; }
+double CHrirSet::SourceElevation(int entry) const { return m_table.entryDirections[2 * static_cast<size_t>(ClampedHrirEntry(entry))]; }
 
-double CHrirSet::SourceAzimuth(int entry) const { return m_table.entryDirections[2 * static_cast<size_t>(Clamped(entry)) + 1]; }
+double CHrirSet::SourceAzimuth(int entry) const { return m_table.entryDirections[2 * static_cast<size_t>(ClampedHrirEntry(entry)) + 1]; }
 
 } // namespace velar

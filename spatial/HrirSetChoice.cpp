@@ -18,7 +18,9 @@ SofaReadResult CHrirSetChoice::LoadKept(int rate)
     const std::string path = kHrirSetFile.Read();
     m_set.reset();
     if (path.empty()) return {};
-    return Read(path, rate, m_set);
+    SofaReadResult result = Read(path, rate, m_set);
+    if (result.problem == SofaProblem::Unreadable) kHrirSetFile.Write("");
+    return result;
 }
 
 SofaReadResult CHrirSetChoice::Choose(const std::string& path, int rate)
@@ -45,6 +47,11 @@ std::string CHrirSetChoice::Name() const
 std::string CHrirSetChoice::RefusalText(const SofaReadResult& result)
 {
     return result.message + " The responses in use stay as they were.";
+}
+
+std::string CHrirSetChoice::KeptRefusalText(const SofaReadResult& result)
+{
+    return result.message + (result.problem == SofaProblem::Unreadable ? " The built-in set is used from now on." : " The built-in set is used.");
 }
 
 } // namespace velar

@@ -18,8 +18,9 @@ inline constexpr TextSetting kHrirSetFile{"Options.ini", "__SOUND_3D", "HRTF Set
 class CHrirSetChoice {
 public:
     /// The responses kept in the setting, read for rate Hz; a kept file that cannot be used
-    /// now leaves the built-in ones in use (the setting stays, the file may come back) and
-    /// returns why.
+    /// now leaves the built-in ones in use and returns why. A file that has gone or cannot be
+    /// read is forgotten (the built-in set is kept from now on); one that is there but refused
+    /// (at this rate, say) stays kept for the sounds it suits.
     SofaReadResult LoadKept(int rate);
     /// Reads path for rate Hz; on success it is kept in the setting and used from now on.
     SofaReadResult Choose(const std::string& path, int rate);
@@ -35,6 +36,9 @@ public:
 
     /// The text shown when a file is refused: its reader's message, and what stays in use.
     static std::string RefusalText(const SofaReadResult& result);
+    /// The text shown when the kept file cannot be used: its reader's message, and that the
+    /// built-in set is used (from now on, when the file was forgotten).
+    static std::string KeptRefusalText(const SofaReadResult& result);
 
 private:
     std::shared_ptr<const CHrirSet> m_set;

@@ -8,10 +8,6 @@ namespace velar {
 extern const double kHrirTableValues[kHrirEntries * kHrirTaps];
 extern const double kHrirSourceDirections[kHrirEntries * 2];
 
-namespace {
-int Clamped(int entry) { return std::clamp(entry, 0, kHrirEntries - 1); }
-} // namespace
-
 std::span<const double, kHrirEntries * kHrirTaps> HrirTable::Values()
 {
     return std::span<const double, kHrirEntries * kHrirTaps>(kHrirTableValues, kHrirEntries * kHrirTaps);
@@ -19,12 +15,12 @@ std::span<const double, kHrirEntries * kHrirTaps> HrirTable::Values()
 
 std::span<const double, kHrirTaps> HrirTable::Entry(int entry)
 {
-    return std::span<const double, kHrirTaps>(kHrirTableValues + static_cast<size_t>(Clamped(entry)) * kHrirTaps, kHrirTaps);
+    return std::span<const double, kHrirTaps>(kHrirTableValues + static_cast<size_t>(ClampedHrirEntry(entry)) * kHrirTaps, kHrirTaps);
 }
 
-double HrirTable::SourceElevation(int entry) { return kHrirSourceDirections[2 * Clamped(entry)]; }
+double HrirTable::SourceElevation(int entry) { return kHrirSourceDirections[2 * ClampedHrirEntry(entry)]; }
 
-double HrirTable::SourceAzimuth(int entry) { return kHrirSourceDirections[2 * Clamped(entry) + 1]; }
+double HrirTable::SourceAzimuth(int entry) { return kHrirSourceDirections[2 * ClampedHrirEntry(entry) + 1]; }
 
 const char* HrirTable::Credit()
 {

@@ -30,11 +30,15 @@ CWaveBuffer* CRenderedResult::Begin(const CWaveBuffer& sound, CWaveBuffer& previ
     return &preview;
 }
 
+bool CRenderedResult::FitsInto(const CWaveBuffer& sound, int start, int end) const
+{
+    return m_aside && sound.GetChannels() == 2 && sound.GetBitsPerSample() == m_aside->GetBitsPerSample() && start >= 0 &&
+           end <= sound.GetFrameCount() && end - start == m_aside->GetFrameCount();
+}
+
 bool CRenderedResult::CopyInto(CWaveBuffer& sound, int start, int end) const
 {
-    if (!m_aside || sound.GetChannels() != 2 || sound.GetBitsPerSample() != m_aside->GetBitsPerSample() || start < 0 ||
-        end > sound.GetFrameCount() || end - start != m_aside->GetFrameCount())
-        return false;
+    if (!FitsInto(sound, start, end)) return false;
     if (m_aside->GetDataSize() > 0)
         std::memcpy(sound.GetData() + static_cast<int64_t>(start) * sound.GetBlockAlign(), m_aside->GetData(),
                     static_cast<size_t>(m_aside->GetDataSize()));

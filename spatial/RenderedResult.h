@@ -22,6 +22,8 @@ public:
     /// Copies the frames kept aside into sound over start … start + their length; false when
     /// they do not fit there exactly.
     bool CopyInto(CWaveBuffer& sound, int start, int end) const;
+    /// Whether CopyInto would copy them, asked before the sound is touched.
+    bool FitsInto(const CWaveBuffer& sound, int start, int end) const;
     /// Drops the frames kept aside.
     void Release();
 

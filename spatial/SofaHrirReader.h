@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -33,13 +34,27 @@ struct SofaReadResult {
     explicit operator bool() const { return problem == SofaProblem::None; }
 };
 
-/// Reads a SimpleFreeFieldHRIR set with libmysofa and turns it into the ring table (see
-/// HrirRingTable): receiver 0 is the left ear unless the receivers' positions say otherwise;
-/// the responses are resampled to rate Hz when the file has another one (rate 0 keeps the
-/// file's own).
-SofaReadResult ReadSofaRingTable(const std::string& path, int rate, HrirRingTable& table);
+/// libmysofa reads past its buffers on some broken files and crashes, or loops for good (a
+/// fuzzer finds such files in seconds): sets are read by a program of their own,
+/// velar-sofa-reader beside the running program, which is killed when it runs past a
+/// deadline far beyond what the largest sets take. A crash or a hang then costs a message,
+/// never the program or unsaved sounds.
+struct SofaReader {
+    /// The reader program's path.
+    std::string program = DefaultSofaReaderProgram();
+    std::chrono::milliseconds deadline = std::chrono::seconds(20);
+
+    static std::string DefaultSofaReaderProgram();
+};
+
+/// Reads a SimpleFreeFieldHRIR set with libmysofa (through reader) and turns it into the ring
+/// table (see HrirRingTable): receiver 0 is the left ear unless the receivers' positions say
+/// otherwise; the responses are resampled to rate Hz when the file has another one (rate 0
+/// keeps the file's own). A refused set leaves table as it was.
+SofaReadResult ReadSofaRingTable(const std::string& path, int rate, HrirRingTable& table, const SofaReader& reader = {});
 /// The same for the bytes of a file held in memory (what a fuzzer hands over); name is how
 /// the message names them.
-SofaReadResult ReadSofaRingTable(const void* bytes, size_t size, int rate, const std::string& name, HrirRingTable& table);
+SofaReadResult ReadSofaRingTable(const void* bytes, size_t size, int rate, const std::string& name, HrirRingTable& table,
+                                 const SofaReader& reader = {});
 
 } // namespace velar

@@ -2,12 +2,13 @@
 // from a SOFA set of measured responses and writes it as C++ source.
 //
 // The table is made exactly as a listener's own set is made when chosen in the program
-// (spatial/SofaHrirReader.h), at the file's own rate.
+// (spatial/SofaHrirReader.h), at the file's own rate; the file is the build's own, so it is
+// read here rather than by the reader program.
 #include <cstdio>
 #include <string>
 
 #include "base/AtomicFile.h"
-#include "spatial/SofaHrirReader.h"
+#include "spatial/SofaConversion.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool Fail(const std::string& text)
 bool Generate(const char* sofaPath, const char* outPath)
 {
     velar::HrirRingTable table;
-    if (const velar::SofaReadResult read = velar::ReadSofaRingTable(sofaPath, 0, table); !read) return Fail(read.message);
+    if (const velar::SofaReadResult read = velar::ConvertSofaFile(sofaPath, 0, table); !read) return Fail(read.message);
 
     velar::AtomicFileWriter writer(outPath);
     if (!writer.Open()) return Fail(std::string(outPath) + ": cannot write");

@@ -113,12 +113,17 @@ bool CAiffFile::ReadMarks(int64_t dataOffset, uint32_t size)
     if (!SeekTo(dataOffset) || !ReadExact(body.data(), body.size()) || size < 2) return false;
     const unsigned count = ReadBE16(body.data());
     size_t pos = 2;
+    bool whole = true;
     for (unsigned i = 0; i < count && pos + 7 <= body.size(); ++i) {
         MarkerRecord r;
         r.number = r.labelNumber = r.textNumber = ReadBE16(&body[pos]);
         r.position = r.sampleOffset = ReadBE32(&body[pos + 2]);
         const size_t length = body[pos + 6];
-        if (pos + 7 + length > body.size()) return false;
+        // A damaged record ends the chunk; the records before it are kept, with their ids made good.
+        if (pos + 7 + length > body.size()) {
+            whole = false;
+            break;
+        }
         r.text.assign(reinterpret_cast<const char*>(&body[pos + 7]), length);
         r.text.resize(std::strlen(r.text.c_str()));
         r.purpose = 0;
@@ -136,7 +141,7 @@ bool CAiffFile::ReadMarks(int64_t dataOffset, uint32_t size)
         while (used[spare]);
         r.number = r.labelNumber = r.textNumber = spare;
     }
-    return true;
+    return whole;
 }
 
 bool CAiffFile::TakeEncoding(std::string& refusal)

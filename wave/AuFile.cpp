@@ -335,8 +335,9 @@ bool CAuFile::Write(const std::string& path, CWaveBuffer& sound)
         done += n * step;
     }
     if (!ok || !CommitWrite()) {
-        AbandonWrite();
         sound.SetError("Write Data Failure.");
+        sound.SetErrorReason(WriteFailure());
+        AbandonWrite();
         return false;
     }
     sound.SetModified(false);

@@ -64,7 +64,17 @@ bool StoreFloatFrames(CWaveBuffer& sound, int firstFrame, const float* values, s
     return true;
 }
 
-bool WriteBackFloats(CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
+namespace {
+
+// Where a write-back goes: frames frames of channels channels from start; frames < 0 when the
+// values do not fit there.
+struct WriteBackPlace {
+    int start = 0;
+    int64_t frames = -1;
+    int channels = 0;
+};
+
+WriteBackPlace PlaceOfWriteBack(const CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
 {
     const int frameCount = sound.GetFrameCount();
     int start = std::clamp(std::min(selStart, selEnd), 0, frameCount);
@@ -75,11 +85,25 @@ bool WriteBackFloats(CWaveBuffer& sound, int selStart, int selEnd, std::span<con
     }
     const int length = end - start;
     const int channels = stereo16 ? 2 : sound.GetChannels();
-    if (channels <= 0 || channels != sound.GetChannels()) return false;
+    if (channels <= 0 || channels != sound.GetChannels()) return {};
     const int64_t frames = count != 0 ? count / channels : length;
-    if (count < 0 || frames != length) return false;
-    if (values.size() < static_cast<size_t>(frames) * static_cast<size_t>(channels)) return false;
-    return StoreFloatFrames(sound, start, values.data(), static_cast<size_t>(frames), channels);
+    if (count < 0 || frames != length) return {};
+    if (values.size() < static_cast<size_t>(frames) * static_cast<size_t>(channels)) return {};
+    if (frames > 0 && sound.GetBitsPerSample() != 8 && sound.GetBitsPerSample() != 16) return {};
+    return {start, frames, channels};
+}
+
+} // namespace
+
+bool FitsWriteBack(const CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
+{
+    return PlaceOfWriteBack(sound, selStart, selEnd, values, count, stereo16).frames >= 0;
+}
+
+bool WriteBackFloats(CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
+{
+    const WriteBackPlace place = PlaceOfWriteBack(sound, selStart, selEnd, values, count, stereo16);
+    return place.frames >= 0 && StoreFloatFrames(sound, place.start, values.data(), static_cast<size_t>(place.frames), place.channels);
 }
 
 bool MakeFloatPreview(CWaveBuffer& preview, const CWaveBuffer& sound, std::span<const float> values, int frames, bool stereo16)

@@ -34,6 +34,9 @@ bool StoreFloatFrames(CWaveBuffer& sound, int firstFrame, const float* values, s
 /// (stereo pairs do not go into a mono sound). Returns whether it was written. The caller sets
 /// the modified mark and brings the summary up to date.
 bool WriteBackFloats(CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16);
+/// Whether WriteBackFloats would write these values, asked before the sound is touched (an
+/// edit records its undo step only for a change that goes ahead).
+bool FitsWriteBack(const CWaveBuffer& sound, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16);
 
 /// Makes preview a new sound of frames frames at the sound's rate, with 2 channels and 16 bits
 /// when stereo16 is set and the sound's own format otherwise, holding the values (count

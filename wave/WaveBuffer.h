@@ -159,6 +159,13 @@ public:
     /// beside the program's own text in GetError; empty when the system gave none.
     const std::string& GetErrorReason() const { return m_strReason; }
     void SetErrorReason(const std::string& reason) { m_strReason = reason; }
+    /// The failure as the messages show it: GetError with the system's reason beside it,
+    /// "File Open Failure. (No such file or directory)"; either alone when the other is empty.
+    std::string GetErrorText() const
+    {
+        if (m_strError.empty() || m_strReason.empty()) return m_strError + m_strReason;
+        return m_strError + " (" + m_strReason + ")";
+    }
     /// What the last save left out or could not hold ("smpl" chunks that no longer held,
     /// markers an AU file has no place for); empty when it wrote everything.
     const std::string& GetSaveNote() const { return m_strSaveNote; }

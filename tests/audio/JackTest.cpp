@@ -106,7 +106,7 @@ class JackTest : public ::testing::Test {
 protected:
     void Require(JackServer& server)
     {
-        VELAR_NEEDS(HaveTool("jackd") && HaveTool("jack_rec"), "jackd and jack_rec (Debian jackd2)");
+        VELAR_NEEDS_TOOL("jackd", "jack_rec");
         ASSERT_TRUE(server.Ready()) << "the JACK server did not start";
         device = JackDeviceNumber();
         ASSERT_GE(device, 0) << "PortAudio lists no JACK device";

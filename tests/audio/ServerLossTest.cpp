@@ -72,6 +72,7 @@ TEST_P(ServerLossTest, TheToolFailsWithAMessageAndKeepsOnlyWhatCameBefore)
 {
     PrivateServer server;
     VELAR_NEEDS(server.Status() == "ok", "a private PulseAudio daemon (" + server.Status() + ")");
+    if (GetParam().record) VELAR_NEEDS_TOOL("paplay");
     TempDir dir;
     CWaveBuffer tone;
     MakeTone(tone, 1, 16, 44100, 10.0, 440.0, 0.5);

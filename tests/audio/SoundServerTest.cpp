@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_SOUND_SERVER();
-        ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        VELAR_NEEDS_TOOL("parecord", "paplay");
         SetRoutingFlag(true);
     }
     /// The recording device number of the null sink's monitor.

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TestSupport.h"
 #include "wave/WaveBuffer.h"
 
@@ -21,26 +21,6 @@ namespace {
 
 
 int EntriesIn(const std::string& dir) { return std::stoi(RunCommand("ls -A " + Quote(dir) + " | wc -l").output); }
-
-// A small tmpfs of our own, when the test may mount one (root in a namespace that allows it).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const std::string& where, const char* options) : m_where(where)
-    {
-        mkdir(where.c_str(), 0755);
-        m_mounted = geteuid() == 0 && mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted) umount(m_where.c_str());
-    }
-    bool Mounted() const { return m_mounted; }
-    bool MakeReadOnly() { return mount(nullptr, m_where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
-private:
-    std::string m_where;
-    bool m_mounted = false;
-};
 
 } // namespace
 

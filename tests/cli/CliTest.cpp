@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <sys/stat.h>
@@ -126,6 +127,42 @@ TEST(Cli, EveryFailureSaysWhereAndWhyWithItsExitStatus)
     EXPECT_EQ(toneHelp.output.find("frames as 44100 or"), std::string::npos) << toneHelp.output;
 }
 
+// The help promises each effect setting in its steps; a value between two is refused as one
+// outside the range is, never moved to the nearer step.
+TEST(Cli, EffectSettingsBetweenTheirStepsAreRefused)
+{
+    TempDir dir;
+    const std::string ok = dir / "ok.wav", out = dir / "x.wav";
+    ASSERT_EQ(Velar("tone -q --channels 2 " + Quote(ok) + " --seconds 0.05").exitCode, 0);
+    const struct {
+        const char* effect;
+        const char* setting;
+        int status;
+        const char* says; // the whole first line on standard error, after "velar: "
+    } cases[] = {
+        {"volume", "--volume 50.5", 2, "--volume: '50.5' is not a whole number (0 … 300); see velar effect volume --help"},
+        {"reverb", "--reflections 2.5", 2, "--reflections: '2.5' is not a whole number (1 … 6); see velar effect reverb --help"},
+        {"reverb", "--dry 30.25", 2, "--dry: '30.25' is not in steps of 0.1 (0 … 100); see velar effect reverb --help"},
+        {"equalizer", "--band1 -12.55", 2, "--band1: '-12.55' is not in steps of 0.1 (-40 … 40); see velar effect equalizer --help"},
+        {"panpot", "--pan 0.01", 2, "--pan: '0.01' is not in steps of 0.1 (-100 … 100); see velar effect panpot --help"},
+        // On the steps, however written.
+        {"volume", "--volume 50.0", 0, ""},
+        {"reverb", "--reflections 3 --dry 30.3 --wet 1e1", 0, ""},
+        {"equalizer", "--band1 -12.5 --band7 0.7", 0, ""},
+        // Settings without steps take any value in their range.
+        {"dynamics", "--threshold 33.333", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(out.c_str());
+        const std::string args = std::string("effect ") + c.effect + " " + c.setting + " " + Quote(ok) + " " + Quote(out);
+        const ToolResult r = Velar(args);
+        EXPECT_EQ(r.exitCode, c.status) << args << "\n" << r.output;
+        if (c.status == 0) continue;
+        EXPECT_EQ(r.output.substr(0, r.output.find('\n')), std::string("velar: ") + c.says) << args;
+        EXPECT_TRUE(ReadBytes(out).empty()) << args << ": a refusal writes nothing";
+    }
+}
+
 // Code points, as a terminal lays out the help's columns.
 static size_t Columns(const std::string& text)
 {
@@ -184,7 +221,10 @@ TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
     TempDir dir;
     const std::string disk = dir / "disk";
-    ASSERT_EQ(RunCommand("mkdir " + Quote(disk) + " && mount -t tmpfs -o size=1m tmpfs " + Quote(disk)).exitCode, 0);
+    ASSERT_EQ(RunCommand("mkdir " + Quote(disk)).exitCode, 0);
+    // Root in a container may still be refused a mount.
+    if (const ToolResult mounted = RunCommand("mount -t tmpfs -o size=1m tmpfs " + Quote(disk)); mounted.exitCode != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a small tmpfs: " << mounted.output;
     const ToolResult r = Velar("tone -q " + Quote(disk + "/big.wav") + " --seconds 30");
     RunCommand("umount " + Quote(disk));
     EXPECT_EQ(r.exitCode, 1);
@@ -193,7 +233,7 @@ TEST(Cli, AFullDiskNamesItsReasonAndLeavesNothing)
 
 TEST(Cli, AnInterruptLeavesOnlyTheOriginals)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     const std::string long_ = dir / "long.wav", target = dir / "target.wav";
     ASSERT_EQ(Velar("tone -q " + Quote(long_) + " --seconds 00:20:00").exitCode, 0);
@@ -256,7 +296,7 @@ except subprocess.TimeoutExpired:
 
 TEST(Cli, WritersFollowTheOutputNameAndPipesWork)
 {
-    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    VELAR_NEEDS_TOOL("sox", "soxi", "ffmpeg");
     TempDir dir;
     ASSERT_EQ(Velar("tone -q " + Quote(dir / "in.wav") + " --seconds 0.2 -c 1").exitCode, 0);
     struct Case {
@@ -296,7 +336,7 @@ TEST(Cli, WritersFollowTheOutputNameAndPipesWork)
 
 TEST(Cli, InfoForScriptsAndAsJson)
 {
-    if (!HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(2, 16, 48000, 96000));
@@ -314,7 +354,7 @@ TEST(Cli, InfoForScriptsAndAsJson)
 
 TEST(Cli, ResamplingKeepsPitchAndDurationAsSoxRateDoes)
 {
-    if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     struct Case {
         int frequency;

@@ -12,12 +12,10 @@
 
 namespace velar::test {
 
-/// The first view of a document as far as the document sees it: a selection.
+/// A view of a document as the core sees it, with the selection a command of it passes on.
 struct SelectionView final : IDocumentView {
     int start = 0, end = 0;
     int repaints = 0, maximized = 0;
-    int GetSelStart() const override { return start; }
-    int GetSelEnd() const override { return end; }
     void InvalidateView() override { ++repaints; }
     void MaximizeFrame() override { ++maximized; }
 };

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "document/SoundDoc.h"
 #include "document/UndoManager.h"
 #include "tests/docmodel/DocFixtures.h"
+#include "tests/support/SmallFileSystem.h"
 #include "wave/WaveBuffer.h"
 
 namespace velar::test {
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, DocumentPeerFormatTest,
                                            SoxCase{"c.au", "tone.au"}, SoxCase{"d.au", "tone.SND"},
                                            SoxCase{"e.wav", "mixed.Wav"}));
 
-TEST_F(DocumentFilesTest, RefusesOtherExtensionsAndNonPcmWavWithoutAMessage)
+// The document says nothing of these: the editor then shows "Cannot open <file> as a sound."
+TEST_F(DocumentFilesTest, OtherExtensionsAndAWavWithoutAFrameSizeAreRefusedWithoutAMessage)
 {
     const std::string wav = dir / "good.wav";
     WriteRampWav(wav, 1, 8, 8000, 100);
@@ -90,17 +94,39 @@ TEST_F(DocumentFilesTest, RefusesOtherExtensionsAndNonPcmWavWithoutAMessage)
     std::filesystem::copy_file(wav, mp3);
     const std::string bare = dir / "noextension";
     std::filesystem::copy_file(wav, bare);
-    // A WAV file whose format tag is 2 (ADPCM).
-    Bytes fmt = PcmFormat(1, 4, 8000);
-    fmt.data[0] = 2;
-    const std::string adpcm = dir / "adpcm.wav";
-    WriteBytes(adpcm, RiffWave(Bytes().ChunkLE("fmt ", fmt).ChunkLE("data", Bytes().Zeros(64))));
-
-    for (const std::string& path : {mp3, bare, adpcm}) {
+    // Block align 0: no frame size, so the header is refused before its codec is looked at.
+    const std::string noFrame = dir / "no-frame.wav";
+    WriteBytes(noFrame, RiffWave(Bytes().ChunkLE("fmt ", PcmFormat(1, 4, 8000)).ChunkLE("data", Bytes().Zeros(64))));
+    struct Case {
+        std::string path;
+        const char* error; // the sound's own, which no one shows
+    };
+    for (const Case& c : {Case{mp3, ""}, Case{bare, ""}, Case{noFrame, "Wave Format Read Failure."}}) {
         CSoundDoc doc;
         MessageRecorder messages;
-        EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
-        EXPECT_TRUE(messages.messages.empty()) << path << ": " << (messages.messages.empty() ? "" : messages.messages[0]);
+        EXPECT_FALSE(doc.OnOpenDocument(c.path)) << c.path;
+        EXPECT_EQ(messages.messages, std::vector<std::string>{}) << c.path;
+        EXPECT_EQ(doc.Sound().GetError(), c.error) << c.path;
+    }
+}
+
+// The editor shows this message alone, and opens no window.
+TEST_F(DocumentFilesTest, ACompressedWavIsRefusedWithAMessageNamingItsCodec)
+{
+    VELAR_NEEDS_TOOL("sox");
+    struct Case {
+        const char* encoding; // sox's name
+        const char* message;
+    };
+    for (const Case& c : {Case{"ima-adpcm", "Unsupported WAV format: IMA ADPCM."}, Case{"ms-adpcm", "Unsupported WAV format: Microsoft ADPCM."}}) {
+        const std::string path = dir / (std::string(c.encoding) + ".wav");
+        const ToolResult made = test::Run("sox -n -r 8000 -c 1 -e " + std::string(c.encoding) + " " + Quote(path) + " synth 0.2 sine 440");
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.encoding;
+        EXPECT_EQ(messages.messages, std::vector<std::string>{c.message}) << c.encoding;
+        EXPECT_EQ(doc.Sound().GetFrameCount(), 0) << c.encoding;
     }
 }
 
@@ -113,6 +139,76 @@ TEST_F(DocumentFilesTest, AFileThatCannotBeReadIsReported)
         ASSERT_EQ(messages.messages.size(), 1u) << path;
         EXPECT_NE(messages.messages[0].find(path), std::string::npos);
     }
+}
+
+// The editor says why a file did not open, in the system's words, as the command line does.
+TEST_F(DocumentFilesTest, AnOpenFailureSaysTheSystemsReason)
+{
+    std::filesystem::create_directory(dir / "folder.wav");
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+    const std::string locked = dir / "locked.wav";
+    WriteRampWav(locked, 1, 16, 8000, 10);
+    chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {dir / "demo.wav", "No such file or directory"},
+        {dir / "no/such/folder/demo.aiff", "No such file or directory"},
+        {dir / "folder.wav", "Is a directory"},
+        {dir / "fifo.wav", "Not a regular file"},
+    };
+    // Root reads whatever the permissions say.
+    if (geteuid() != 0) cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) {
+        CSoundDoc doc;
+        MessageRecorder messages;
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        ASSERT_EQ(messages.messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages.messages[0], "Cannot open the file " + c.path + ". (" + c.reason + ")");
+    }
+}
+
+// The same for a save, in every format the editor writes: a missing folder, a read-only one
+// and a full disk; the sound stays modified and nothing of the save is left.
+TEST_F(DocumentFilesTest, ASaveFailureSaysTheSystemsReason)
+{
+    const std::string source = dir / "source.wav";
+    WriteRampWav(source, 2, 16, 8000, 40000); // 160 kB, more than the small disk holds
+    CSoundDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(source));
+    doc.SetSoundModified(true);
+
+    struct Case {
+        std::string folder, failure;
+    };
+    std::vector<Case> cases = {{dir / "no/such/folder", "File Open Failure. (No such file or directory)"}};
+    // Read-only: a read-only file system for root, whom permissions do not stop.
+    const std::string locked = dir / "readonly";
+    SmallFileSystem readOnly(locked, "size=256k");
+    if (readOnly.Mounted() && readOnly.MakeReadOnly()) {
+        cases.push_back({locked, "File Open Failure. (Read-only file system)"});
+    } else if (geteuid() != 0) {
+        chmod(locked.c_str(), 0555);
+        cases.push_back({locked, "File Open Failure. (Permission denied)"});
+    }
+    const std::string small = dir / "small";
+    SmallFileSystem full(small, "size=64k");
+    if (full.Mounted()) cases.push_back({small, "Write Data Failure. (No space left on device)"});
+
+    for (const Case& c : cases)
+        for (const char* name : {"x.wav", "x.aiff", "x.au"}) {
+            const std::string path = c.folder + "/" + name;
+            MessageRecorder messages;
+            EXPECT_FALSE(doc.OnSaveDocument(path)) << path;
+            ASSERT_EQ(messages.messages.size(), 1u) << path;
+            EXPECT_EQ(messages.messages[0], "Cannot save " + path + ".\n" + c.failure);
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_TRUE(!std::filesystem::exists(c.folder) || std::filesystem::is_empty(c.folder)) << path;
+        }
+    chmod(locked.c_str(), 0755);
+    if (cases.size() < 3) GTEST_SKIP() << "the read-only and full-disk cases need root and a mountable tmpfs (" << cases.size() << " of 3 ran)";
 }
 
 struct NewCase {

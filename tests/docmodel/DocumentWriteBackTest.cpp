@@ -48,16 +48,18 @@ struct WriteCase {
 // path; every case runs through both.
 enum class Through { Document, Buffer };
 
-// Writes the values through one of the two and returns nothing; the sound is doc's.
+// Writes the values through one of the two and returns nothing; the sound is doc's. The
+// document has no selection of its own: a selection comes with the edit of the command, as an
+// effect's does; without one the write-back covers the whole sound, outside any edit.
 void WriteThrough(Through through, CSoundDoc& doc, int selStart, int selEnd, std::span<const float> values, int count, bool stereo16)
 {
-    SelectionView view;
-    view.start = selStart;
-    view.end = selEnd;
     if (through == Through::Document) {
-        doc.AddView(&view);
+        if (selStart == selEnd) {
+            doc.WriteFloatPairs(values, false, count, stereo16);
+            return;
+        }
+        CEditScope edit(doc, CEditScope::kNoUndoStep, selStart, selEnd);
         doc.WriteFloatPairs(values, false, count, stereo16);
-        doc.RemoveView(&view);
     } else {
         CBufferSpatialDocument buffer(doc.Sound(), selStart, selEnd);
         buffer.WriteFloatPairs(values, false, count, stereo16);
@@ -69,7 +71,9 @@ protected:
     SettingsHome home;
 };
 
-TEST_P(WriteFloatPairsTest, WritesOnlyWhenTheFramesMatchTheSelectionAndAlwaysMarksModified)
+// Outside an edit the write-back marks the sound whatever it stored; an edit that stored
+// nothing leaves the mark as it was.
+TEST_P(WriteFloatPairsTest, WritesOnlyWhenTheFramesMatchTheSelectionAndMarksModified)
 {
     const auto& [c, through] = GetParam();
     CSoundDoc doc;
@@ -78,7 +82,8 @@ TEST_P(WriteFloatPairsTest, WritesOnlyWhenTheFramesMatchTheSelectionAndAlwaysMar
 
     WriteThrough(through, doc, c.selStart, c.selEnd, values, c.count, c.stereo16);
 
-    EXPECT_TRUE(doc.IsModified());
+    const bool insideAnEdit = through == Through::Document && c.selStart != c.selEnd;
+    EXPECT_EQ(doc.IsModified(), c.writes || !insideAnEdit);
     const int fill = c.bits == 8 ? 11 : kMarker;
     const int n = c.count ? c.count / c.writtenChannels : c.frames;
     for (int f = 0; f < c.frames; ++f) {

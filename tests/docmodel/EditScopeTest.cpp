@@ -2,6 +2,7 @@
 // and nothing at all for an edit that changed nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "document/EditScope.h"
@@ -50,10 +51,16 @@ TEST_F(EditScopeTest, AnEditRecordsItsStepRefreshesTheSummaryFromItsFirstFrameMa
 TEST_F(EditScopeTest, ACancelledOrEmptyEditLeavesNoStepNoMarkAndNoRepaint)
 {
     {
-        CEditScope scope(*doc, kCopySampleLabel);
+        CEditScope scope(*doc, kCopySampleLabel, 0, 0);
         scope.Cancel();
     }
-    { CEditScope nothingWritten(*doc, kCopySampleLabel); }
+    { CEditScope nothingWritten(*doc, kCopySampleLabel, 0, 0); }
+    {
+        // The sound taken for a change that then did not happen: its step goes again.
+        CEditScope scope(*doc, kCopySampleLabel, 0, 0);
+        scope.Sound();
+        scope.Cancel();
+    }
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(view.repaints, 0);
@@ -62,14 +69,15 @@ TEST_F(EditScopeTest, ACancelledOrEmptyEditLeavesNoStepNoMarkAndNoRepaint)
 TEST_F(EditScopeTest, ACancelledEditAfterUndoKeepsWhatUndoAndRedoCanReach)
 {
     for (int value : {1, 2}) {
-        CEditScope scope(*doc, kCopySampleLabel);
+        CEditScope scope(*doc, kCopySampleLabel, 0, 0);
         for (int f = 0; f < 2000; ++f) scope.Sound().SetSample(0, f, value);
         scope.SamplesWritten(0);
     }
     ASSERT_NE(RunUndoCommand(doc->Undo(), doc->Sound(), true), nullptr);
     const int records = doc->Undo().GetRecordCount(), position = doc->Undo().GetPosition();
     {
-        CEditScope scope(*doc, kCopySampleLabel);
+        CEditScope scope(*doc, kCopySampleLabel, 0, 0);
+        scope.Sound(); // the step is taken, then the edit changes nothing
         scope.Cancel();
     }
     EXPECT_EQ(doc->Undo().GetRecordCount(), records);
@@ -83,10 +91,15 @@ TEST_F(EditScopeTest, ACancelledEditAfterUndoKeepsWhatUndoAndRedoCanReach)
 
 TEST_F(EditScopeTest, WithTheSwitchOffOrWithoutALabelNoStepIsRecorded)
 {
-    { CEditScope(*doc, CEditScope::kNoUndoStep).Edited(); }
+    const auto edit = [&](const char* label) {
+        CEditScope scope(*doc, label, 0, 0);
+        scope.Sound();
+        scope.Edited();
+    };
+    edit(CEditScope::kNoUndoStep);
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     doc->Switches().keepUndoSteps = 0;
-    { CEditScope(*doc, kCopySampleLabel).Edited(); }
+    edit(kCopySampleLabel);
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     EXPECT_TRUE(doc->IsModified());
 }
@@ -96,7 +109,7 @@ TEST_F(EditScopeTest, WriteBackInsideAnEditFillsTheRangeTheEditReadNotTheViewsLa
     view.start = 100;
     view.end = 110;
     {
-        CEditScope scope(*doc, kCopySampleLabel);
+        CEditScope scope(*doc, kCopySampleLabel, view.start, view.end);
         view.start = 1500; // the user selects elsewhere while the work runs
         view.end = 1510;
         const std::vector<float> values(10, 7.0f);
@@ -110,6 +123,47 @@ TEST_F(EditScopeTest, WriteBackInsideAnEditFillsTheRangeTheEditReadNotTheViewsLa
     EXPECT_EQ(view.repaints, 1);
     EXPECT_EQ(doc->Sound().Peaks().GetMax(0, 0), 100);
     EXPECT_EQ(doc->Sound().Peaks().GetMin(0, 0), 7);
+}
+
+// A full store lets its oldest step go for an edit that goes ahead; an edit that changes
+// nothing, however it ends, must not cost that step.
+TEST_F(EditScopeTest, AnEditThatChangesNothingKeepsEveryStepOfAFullStore)
+{
+    const auto fill = [&](int value) {
+        CEditScope scope(*doc, kCopySampleLabel, 0, 0);
+        for (int f = 0; f < 2000; ++f) scope.Sound().SetSample(0, f, value);
+        scope.SamplesWritten(0);
+    };
+    const std::vector<float> tooShort(1999, 7.0f), tooLong(2001, 7.0f);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } refusals[] = {
+        {"a write-back one frame short", [&] {
+             CEditScope scope(*doc, kCopySampleLabel, 0, 0);
+             doc->WriteFloatPairs(tooShort, false, 1999, false);
+         }},
+        {"a write-back one frame long", [&] {
+             CEditScope scope(*doc, kCopySampleLabel, 500, 700);
+             doc->WriteFloatPairs(tooLong, false, 201, false);
+         }},
+        {"a cancelled edit", [&] { CEditScope(*doc, kCopySampleLabel, 0, 0).Cancel(); }},
+        {"an edit that wrote nothing", [&] { CEditScope scope(*doc, kSourceSampleLabel, 10, 20); }},
+    };
+    for (int value = 1; value <= CUndoManager::kDocumentDepth; ++value) fill(value);
+    ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.edit();
+        EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+        EXPECT_EQ(doc->Sound().GetSample(0, 0), CUndoManager::kDocumentDepth) << "the sound as it was";
+        EXPECT_EQ(doc->Sound().GetSample(0, 600), CUndoManager::kDocumentDepth);
+    }
+    // Every step is still there: undo walks back to the sound before the first edit.
+    for (int value = CUndoManager::kDocumentDepth - 1; value >= 1; --value) {
+        ASSERT_NE(RunUndoCommand(doc->Undo(), doc->Sound(), true), nullptr) << value;
+        EXPECT_EQ(doc->Sound().GetSample(0, 0), value);
+    }
 }
 
 TEST_F(EditScopeTest, UndoAfterAnEditBringsTheSamplesBack)

@@ -20,7 +20,7 @@
 namespace velar::test {
 namespace {
 
-int Pattern(int f, int c) { return (f * 31 + c * 17) % 251 - 125; }
+int PastePattern(int f, int c) { return (f * 31 + c * 17) % 251 - 125; }
 int Other(int f, int c) { return 1000 + f * 3 + c; }
 
 // A store holding frames of the sound's layout with values Other (or the given function).
@@ -34,7 +34,7 @@ void Fill(ClipWave& store, int channels, int bits, int frames, int rate = 8000, 
 TEST(ClipPaste, InsertMovesTheMarkersAfterTheCursorAndReturnsTheEndOfThePaste)
 {
     CWaveBuffer sound;
-    MakeSound(sound, 2, 16, 1000, Pattern);
+    MakeSound(sound, 2, 16, 1000, PastePattern);
     sound.AddMarker(50, "", 0);
     sound.AddMarker(500, "", 0);
     ClipWave store;
@@ -42,7 +42,7 @@ TEST(ClipPaste, InsertMovesTheMarkersAfterTheCursorAndReturnsTheEndOfThePaste)
     EXPECT_EQ(InsertClipboard(sound, store, 100, 0), 140);
     EXPECT_EQ(MarkerPositions(sound), (std::vector<int>{50, 540}));
     EXPECT_EQ(sound.GetSample(1, 100), Other(0, 1));
-    EXPECT_EQ(sound.GetSample(0, 140), Pattern(100, 0));
+    EXPECT_EQ(sound.GetSample(0, 140), PastePattern(100, 0));
     EXPECT_EQ(InsertClipboard(sound, store, 0, 15), 15) << "at most maxFrames";
     EXPECT_EQ(sound.GetFrameCount(), 1055);
 
@@ -67,7 +67,7 @@ TEST(ClipPaste, BlockPastesFillTheSelectionWithCopies)
                                BlockCase{"overwrite, 1200", 1200, false, 0, 1000}}) {
         SCOPED_TRACE(c.name);
         CWaveBuffer sound;
-        MakeSound(sound, 1, 16, 2000, Pattern);
+        MakeSound(sound, 1, 16, 2000, PastePattern);
         sound.AddMarker(700, "", 0);
         ClipWave store;
         Fill(store, 1, 16, c.clipFrames);
@@ -78,7 +78,7 @@ TEST(ClipPaste, BlockPastesFillTheSelectionWithCopies)
         EXPECT_EQ(sound.GetFrameCount(), 2000);
         for (int f = 0; f < 2000; ++f) {
             const bool written = f >= 200 && f < 200 + c.writtenFrames;
-            ASSERT_EQ(sound.GetSample(0, f), written ? Other((f - 200) % c.clipFrames, 0) : Pattern(f, 0)) << f;
+            ASSERT_EQ(sound.GetSample(0, f), written ? Other((f - 200) % c.clipFrames, 0) : PastePattern(f, 0)) << f;
         }
         EXPECT_EQ(MarkerPositions(sound), std::vector<int>{700});
         EXPECT_TRUE(SummaryIsFresh(sound));
@@ -88,10 +88,10 @@ TEST(ClipPaste, BlockPastesFillTheSelectionWithCopies)
 TEST(ClipPaste, OverwriteReturnsTheEndOfWhatItWroteAndNothingWithoutAStore)
 {
     CWaveBuffer sound;
-    MakeSound(sound, 2, 8, 500, Pattern);
+    MakeSound(sound, 2, 8, 500, PastePattern);
     ClipWave store;
     EXPECT_EQ(PasteOverwrite(sound, store, 100, 300), 0);
-    Fill(store, 2, 8, 50, 8000, Pattern);
+    Fill(store, 2, 8, 50, 8000, PastePattern);
     EXPECT_EQ(PasteOverwrite(sound, store, 100, 300), 150);
     EXPECT_EQ(PasteOverwrite(sound, store, 480, 500), 500);
     EXPECT_EQ(sound.GetFrameCount(), 500);
@@ -100,11 +100,11 @@ TEST(ClipPaste, OverwriteReturnsTheEndOfWhatItWroteAndNothingWithoutAStore)
 TEST(ClipPaste, PasteNewMakesTheSoundTheStoresWave)
 {
     CWaveBuffer sound;
-    MakeSound(sound, 1, 16, 10, Pattern);
+    MakeSound(sound, 1, 16, 10, PastePattern);
     sound.AddMarker(3, "", 0);
     ClipWave store;
     EXPECT_FALSE(PasteNew(sound, store));
-    Fill(store, 2, 8, 77, 11025, Pattern);
+    Fill(store, 2, 8, 77, 11025, PastePattern);
     ASSERT_TRUE(PasteNew(sound, store));
     EXPECT_EQ(sound.GetChannels(), 2);
     EXPECT_EQ(sound.GetBitsPerSample(), 8);
@@ -162,7 +162,7 @@ TEST(ClipPaste, PrepareAsksAboutAnotherFormatAndBringsTheStoreToTheSounds)
     };
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 2, 16, 100, Pattern, 44100);
+    MakeSound(sound, 2, 16, 100, PastePattern, 44100);
     for (const PrepareCase& c : cases) {
         SCOPED_TRACE(c.name);
         CWaveBuffer wave;
@@ -192,7 +192,7 @@ TEST(ClipPaste, PrepareStopsQuietlyWithoutAWaveAndSaysWhyAnImageWasRefused)
 {
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 1, 16, 100, Pattern);
+    MakeSound(sound, 1, 16, 100, PastePattern);
     ClipWave store;
     Answers answers;
     std::string refusal;
@@ -238,7 +238,7 @@ TEST(ClipPaste, PrepareSaysWhatConvertingAWaveStoredOtherwiseChanged)
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CWaveBuffer sound;
-        MakeSound(sound, c.soundChannels, c.soundBits, 100, Pattern);
+        MakeSound(sound, c.soundChannels, c.soundBits, 100, PastePattern);
         std::vector<int32_t> values;
         std::vector<int> expected;
         for (size_t i = 0; i < wide.size(); ++i)
@@ -275,7 +275,7 @@ double Trunc16(double v) { return std::clamp(std::trunc(v), -32768.0, 32767.0); 
 TEST(ClipPaste, MixWithoutASelectionNearTheEndGrowsTheSound)
 {
     CWaveBuffer sound;
-    MakeSound(sound, 2, 16, 1000, Pattern);
+    MakeSound(sound, 2, 16, 1000, PastePattern);
     ClipWave store;
     Fill(store, 2, 16, 300);
     const double clipGain = kMixScale.Gain(kMixScale.PosOfDb(-6.0)), destGain = kMixScale.Gain(150);
@@ -283,8 +283,8 @@ TEST(ClipPaste, MixWithoutASelectionNearTheEndGrowsTheSound)
     ASSERT_EQ(sound.GetFrameCount(), 1200);
     for (int f = 0; f < 1200; ++f)
         for (int c = 0; c < 2; ++c) {
-            const double both = Other(f - 900, c) * clipGain + Pattern(f, c) * destGain;
-            const double expected = f < 900 ? Pattern(f, c) : f < 1000 ? Trunc16(both) : Trunc16(Other(f - 900, c) * clipGain);
+            const double both = Other(f - 900, c) * clipGain + PastePattern(f, c) * destGain;
+            const double expected = f < 900 ? PastePattern(f, c) : f < 1000 ? Trunc16(both) : Trunc16(Other(f - 900, c) * clipGain);
             ASSERT_EQ(sound.GetSample(c, f), expected) << f << "/" << c;
         }
 }
@@ -294,15 +294,15 @@ TEST(ClipPaste, MixOverASelectionKeepsTheLengthWhateverTheClipboardWavesLength)
     for (int selection : {50, 300, 500}) {
         SCOPED_TRACE(selection);
         CWaveBuffer sound;
-        MakeSound(sound, 1, 8, 2000, Pattern);
+        MakeSound(sound, 1, 8, 2000, PastePattern);
         ClipWave store;
         Fill(store, 1, 8, 300, 8000, [](int f, int) { return f % 90 - 45; });
         ASSERT_TRUE(MixClipboard(sound, store, 0.5, 0.8, 1000, selection));
         EXPECT_EQ(sound.GetFrameCount(), 2000);
         for (int f = 0; f < 2000; ++f) {
             const int i = f - 1000;
-            double expected = Pattern(f, 0);
-            if (i >= 0 && i < selection) expected = std::trunc((i < 300 ? (i % 90 - 45) * 0.5 : 0.0) + Pattern(f, 0) * 0.8);
+            double expected = PastePattern(f, 0);
+            if (i >= 0 && i < selection) expected = std::trunc((i < 300 ? (i % 90 - 45) * 0.5 : 0.0) + PastePattern(f, 0) * 0.8);
             ASSERT_EQ(sound.GetSample(0, f), expected) << f;
         }
     }
@@ -359,19 +359,19 @@ TEST(ClipPaste, UndoOfAnEditBringsBackTheSamplesAndTheMarkers)
     SettingsHome home;
     ASSERT_TRUE(kKeepUndoSteps.Write(1));
     CSoundDoc doc;
-    MakeSound(doc.Sound(), 2, 16, 1000, Pattern);
+    MakeSound(doc.Sound(), 2, 16, 1000, PastePattern);
     for (int f : {100, 450, 800}) doc.Sound().AddMarker(f, "", 0);
     ClipWave store;
     Fill(store, 2, 16, 120);
     const std::vector<int> samples = Samples(doc.Sound());
     const std::vector<int> markers = MarkerPositions(doc.Sound());
     {
-        CEditScope scope(doc, kSourceSampleLabel);
+        CEditScope scope(doc, kSourceSampleLabel, 400, 500);
         ASSERT_TRUE(scope.Sound().DeleteRange(400, 500));
         scope.Edited();
     }
     {
-        CEditScope scope(doc, kCopySampleLabel);
+        CEditScope scope(doc, kCopySampleLabel, 0, 0);
         ASSERT_EQ(InsertClipboard(scope.Sound(), store, 50), 170);
         scope.Edited();
     }

@@ -19,7 +19,7 @@
 namespace velar::test {
 namespace {
 
-int Pattern(int f, int c) { return (f * 1237 + c * 5003) % 60001 - 30000; }
+int ClipPattern(int f, int c) { return (f * 1237 + c * 5003) % 60001 - 30000; }
 
 // Python's wave module reads an image written to a file: channels, width, rate, frames, and
 // the sample bytes as hex.
@@ -42,10 +42,11 @@ std::string Hex(const uint8_t* p, size_t n)
 
 TEST(ClipboardImage, ACopyOfFrames100To200IsAWaveOtherProgramsRead)
 {
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 2, 16, 1000, Pattern, 22050);
+    MakeSound(sound, 2, 16, 1000, ClipPattern, 22050);
     ASSERT_TRUE(CopyRangeToClipboard(sound, 100, 200));
     const std::vector<uint8_t>& image = clipboard.image;
     ASSERT_EQ(image.size(), 44u + 400u);
@@ -71,7 +72,7 @@ TEST(ClipboardImage, AnEmptyRangeCopiesNothingAndARefusedWriteFails)
 {
     MemoryClipboard clipboard;
     CWaveBuffer sound;
-    MakeSound(sound, 1, 16, 100, Pattern);
+    MakeSound(sound, 1, 16, 100, ClipPattern);
     EXPECT_TRUE(CopyRangeToClipboard(sound, 40, 40));
     EXPECT_FALSE(clipboard.holds);
     clipboard.refuseWrites = true;
@@ -176,7 +177,7 @@ TEST(ClipboardImage, ImagesAreReadByTheirChunksAndRefusedWithAReason)
 
 TEST(ClipboardImage, AWaveFfmpegWroteWithItsInfoChunkIsReadSampleForSample)
 {
-    VELAR_NEEDS_TOOL("ffmpeg");
+    VELAR_NEEDS_TOOL("ffmpeg", "python3");
     TempDir dir;
     const std::string path = dir / "ffmpeg.wav";
     const ToolResult made = RunCommand("ffmpeg -v error -f lavfi -i 'sine=frequency=440:sample_rate=11025:duration=0.2' -ac 2 -c:a pcm_s16le " +
@@ -213,7 +214,7 @@ std::vector<int> FirstTwo(const std::vector<int>& all, int channels)
 
 TEST(ClipboardImage, ImagesOtherProgramsWriteAreReadAsSoxDecodesThem)
 {
-    if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox and ffmpeg are needed";
+    VELAR_NEEDS_TOOL("sox", "ffmpeg");
     TempDir dir;
     const std::string src2 = dir / "src2.wav", src3 = dir / "src3.wav";
     // Float sources at full scale; the float images are made louder still, so that their

@@ -73,7 +73,7 @@ TEST_F(EffectApplyTest, EachEffectChangesOnlyTheSelectionInOneUndoableEdit)
                 SCOPED_TRACE(testing::Message() << name << ", " << channels << " channels, " << bits << " bits");
                 auto original = Open(channels, bits, 22050, 6000, 3500, 1200);
                 NullProgressReporter progress;
-                ASSERT_EQ(ApplyEffect(*doc, factory, progress, true), EffectOutcome::Done);
+                ASSERT_EQ(ApplyEffect(*doc, view.start, view.end, factory, progress, true), EffectOutcome::Done);
                 // What the document holds is the effect's result over frames 1200 … 3500, the
                 // rest as it was; a mono result is written too.
                 auto expected = Applied(*original, factory, 1200, 2300);
@@ -114,20 +114,21 @@ TEST_F(EffectApplyTest, CancelledEmptyOrRefusedRunsLeaveNoTrace)
     auto original = Open(2, 16, 8000, 40000, 0, 0);
     // A cancel at the first check: the reverberation stops and nothing is written.
     CancelAfter cancel(0);
-    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CReverbParams{100, 3000, 500, 500, 6}), cancel, true), EffectOutcome::Cancelled);
+    EXPECT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CReverbParams{100, 3000, 500, 500, 6}), cancel, true),
+              EffectOutcome::Cancelled);
     EXPECT_TRUE(SameBytes(doc->Sound(), *original));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     EXPECT_TRUE(messages.messages.empty());
     // Effects that cannot be cancelled finish anyway.
     CancelAfter early(0);
-    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{50}), early, false), EffectOutcome::Done);
+    EXPECT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CVolumeParams{50}), early, false), EffectOutcome::Done);
     EXPECT_FALSE(SameBytes(doc->Sound(), *original));
 
     // A sound without frames: nothing to do, and the user is told.
     Open(1, 16, 8000, 0, 0, 0);
     NullProgressReporter progress;
-    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{50}), progress, true), EffectOutcome::Empty);
+    EXPECT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CVolumeParams{50}), progress, true), EffectOutcome::Empty);
     EXPECT_EQ(messages.messages, std::vector<std::string>{kNoFramesText});
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     EXPECT_FALSE(doc->IsModified());
@@ -135,7 +136,7 @@ TEST_F(EffectApplyTest, CancelledEmptyOrRefusedRunsLeaveNoTrace)
     // A rate whose delay lines would be huge is refused with the reason.
     messages.messages.clear();
     original = Open(1, 16, 2000000, 100, 0, 0);
-    EXPECT_NE(ApplyEffect(*doc, FactoryOf(CReverbParams{}), progress, true), EffectOutcome::Done);
+    EXPECT_NE(ApplyEffect(*doc, view.start, view.end, FactoryOf(CReverbParams{}), progress, true), EffectOutcome::Done);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].find("Reverberation works on sounds of up to 768000 Hz"), std::string::npos);
     EXPECT_TRUE(SameBytes(doc->Sound(), *original));
@@ -150,12 +151,34 @@ TEST_F(EffectApplyTest, ARefusedRunKeepsEveryStepOfAFullUndoStore)
     NullProgressReporter progress;
     Open(1, 16, 2000000, 1000, 0, 0);
     for (int i = 0; i < CUndoManager::kDocumentDepth; ++i)
-        ASSERT_EQ(ApplyEffect(*doc, FactoryOf(CVolumeParams{90}), progress, false), EffectOutcome::Done);
+        ASSERT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CVolumeParams{90}), progress, false), EffectOutcome::Done);
     ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    const CUndoCommand* oldest = doc->Undo().GetRecord(1);
     // Reverberation refuses the rate.
-    EXPECT_EQ(ApplyEffect(*doc, FactoryOf(CReverbParams{}), progress, false), EffectOutcome::NoMemory);
+    EXPECT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CReverbParams{}), progress, false), EffectOutcome::NoMemory);
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    // A run cancelled at its first check neither.
+    CancelAfter cancel(0);
+    EXPECT_EQ(ApplyEffect(*doc, view.start, view.end, FactoryOf(CVolumeParams{90}), cancel, true), EffectOutcome::Cancelled);
+    EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    EXPECT_EQ(doc->Undo().GetRecord(1), oldest);
+}
+
+// The range is the one the command passes, the selection of its view, whatever another view
+// of the sound selects.
+TEST_F(EffectApplyTest, TheRangeIsTheSelectionTheCommandPasses)
+{
+    auto original = Open(1, 16, 8000, 4000, 0, 0);
+    SelectionView second;
+    second.start = 1000;
+    second.end = 3000;
+    doc->AddView(&second);
+    NullProgressReporter progress;
+    ASSERT_EQ(ApplyEffect(*doc, second.start, second.end, FactoryOf(CVolumeParams{0}), progress, false), EffectOutcome::Done);
+    doc->RemoveView(&second);
+    EXPECT_TRUE(SameBytes(doc->Sound(), *Applied(*original, FactoryOf(CVolumeParams{0}), 1000, 2000)));
+    EXPECT_EQ(doc->Sound().GetSample(0, 999), original->GetSample(0, 999)) << "the first view selects nothing: no more than that";
 }
 
 TEST(EffectTable, DefaultsLieInTheirRangesAndMakeProcessors)

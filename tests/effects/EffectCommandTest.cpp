@@ -17,7 +17,7 @@ class EffectCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+        VELAR_NEEDS_TOOL("sox");
     }
     std::string Make(const std::string& name, const std::string& format, const std::string& synth, double seconds = 1, int rate = 22050)
     {
@@ -62,7 +62,7 @@ TEST_F(EffectCommand, WritesWhatTheEffectGivesInTheFormatTheNameSays)
     ring.oscillators[0] = {400, 0, 100};
     const Case cases[] = {
         {"equalizer --band1 12.5 --band4 -40 --band7 3", FactoryOf(CEqualizerParams{{-125, 0, 0, 400, 0, 0, -30}}), "-c 2 -b 16", "eq.aiff", -1, -1},
-        {"reverb --early 90 --late 2500 --dry 30 --wet 70.04 --reflections 5", FactoryOf(CReverbParams{90, 2500, 300, 700, 5}), "-c 1 -b 16", "reverb.aif", -1, -1},
+        {"reverb --early 90 --late 2500 --dry 30 --wet 70.1 --reflections 5", FactoryOf(CReverbParams{90, 2500, 300, 701, 5}), "-c 1 -b 16", "reverb.aif", -1, -1},
         {"modulator --freq1 40", FactoryOf(ring), "-c 2 -b 8", "ring.wav", 2000, 5000},
         {"panpot --mode crossfade --from -100 --to 100 --nonlinear 1", FactoryOf(CPanpotParams{1, 0, -1000, 1000, true}), "-c 2 -b 16", "xfade.wav", -1, -1},
     };

@@ -31,7 +31,7 @@ protected:
 
 TEST_P(FileFactsTest, ReadsASoxMadeFilesHeader)
 {
-    ASSERT_TRUE(HaveTool("sox")) << "sox is missing (scripts/packages/core.txt)";
+    VELAR_NEEDS_TOOL("sox");
     const FactsCase& c = GetParam();
     const std::string path = dir / c.name;
     ASSERT_EQ(RunCommand("sox -n " + std::string(c.soxOptions) + " " + Quote(path) + " synth " + std::to_string(c.seconds) + " sine 440").exitCode, 0);
@@ -85,6 +85,7 @@ TEST(FileFacts, ByteCountsReadAsTheCatalogueWritesThem)
 
 TEST(FileProperties, TheGeneralPageShowsTheFileOnDiskAndTheSound)
 {
+    VELAR_NEEDS_TOOL("sox");
     TempDir dir;
     const std::string path = dir / ".take.wav";
     ASSERT_EQ(RunCommand("sox -n -r 22050 -c 1 -b 16 " + Quote(path) + " synth 60 sine 440").exitCode, 0);

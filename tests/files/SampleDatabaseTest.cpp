@@ -14,7 +14,7 @@ namespace {
 
 class SampleDatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(HaveTool("sox")) << "sox is missing (scripts/packages/core.txt)"; }
+    void SetUp() override { VELAR_NEEDS_TOOL("sox"); }
     /// A sound file made by sox in a folder (created), below the settings folder or elsewhere.
     std::string Sound(const std::string& folder, const std::string& name, const char* options = "-r 44100 -c 2 -b 16", double seconds = 1)
     {

@@ -101,7 +101,7 @@ TEST_F(SaveCopyTest, ChunksTheSoundBroughtGoWithEveryWavCopy)
 
 TEST_F(SaveCopyTest, AuCopiesAreCodedAsChosen)
 {
-    ASSERT_TRUE(HaveTool("soxi")) << "sox is missing (scripts/packages/core.txt)";
+    VELAR_NEEDS_TOOL("soxi");
     struct Case {
         SaveChoice choice;
         const char* encoding;

@@ -40,6 +40,7 @@ struct AiffParts {
     const char* formType = "AIFF";
     Bytes before;  // chunks before COMM
     Bytes between; // chunks between COMM and SSND
+    Bytes after;   // chunks after SSND
     uint32_t offset = 0, blockSize = 0;
     bool withComm = true;
 };
@@ -53,6 +54,7 @@ std::vector<uint8_t> AiffBytes(const AiffParts& p)
     Bytes ssnd;
     ssnd.BE32(p.offset).BE32(p.blockSize).Zeros(p.offset).Raw(p.samples);
     body.ChunkBE("SSND", ssnd);
+    body.Raw(p.after.data);
     Bytes file;
     file.Tag("FORM").BE32(static_cast<uint32_t>(body.Size())).Raw(body.data);
     return file.data;
@@ -177,8 +179,7 @@ TEST(AiffPeers, AifcFileWithMarkNameAndAnnoChunksLoads)
 
 TEST(AiffPeers, FilesWeWriteAreReadBackBySoxAndPython)
 {
-    const bool sox = Available(HaveTool("sox"), "sox"), python = Available(HaveTool("python3"), "python3");
-    if (!sox && !python) GTEST_SKIP() << "neither sox nor python3 is installed";
+    VELAR_NEEDS_TOOL("sox", "python3");
     TempDir dir;
     struct Case {
         int channels, bits, rate, frames;
@@ -192,22 +193,18 @@ TEST(AiffPeers, FilesWeWriteAreReadBackBySoxAndPython)
         ASSERT_TRUE(CAiffFile().Write(path, s));
         EXPECT_FALSE(s.IsModified());
         const std::vector<int> expected = SamplesOf(s);
-        if (sox) {
-            EXPECT_EQ(SoxSamples(path, c.bits), expected) << c.channels << "/" << c.bits;
-            const ToolResult info = RunCommand("sox --i -r " + Quote(path));
-            EXPECT_EQ(std::stoi(info.output), c.rate);
-        }
-        if (python) {
-            const ToolResult r = RunPython(kAifcReader, {path});
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-            const auto numbers = Numbers(r.output);
-            ASSERT_GE(numbers.size(), 4u);
-            EXPECT_EQ(numbers[0], c.channels);
-            EXPECT_EQ(numbers[1], c.bits / 8);
-            EXPECT_EQ(numbers[2], c.rate);
-            EXPECT_EQ(numbers[3], c.frames);
-            EXPECT_EQ(std::vector<int>(numbers.begin() + 4, numbers.end()), expected);
-        }
+        EXPECT_EQ(SoxSamples(path, c.bits), expected) << c.channels << "/" << c.bits;
+        const ToolResult info = RunCommand("sox --i -r " + Quote(path));
+        EXPECT_EQ(std::stoi(info.output), c.rate);
+        const ToolResult r = RunPython(kAifcReader, {path});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto numbers = Numbers(r.output);
+        ASSERT_GE(numbers.size(), 4u);
+        EXPECT_EQ(numbers[0], c.channels);
+        EXPECT_EQ(numbers[1], c.bits / 8);
+        EXPECT_EQ(numbers[2], c.rate);
+        EXPECT_EQ(numbers[3], c.frames);
+        EXPECT_EQ(std::vector<int>(numbers.begin() + 4, numbers.end()), expected);
         CWaveBuffer back;
         ASSERT_TRUE(CAiffFile().Read(path, back));
         EXPECT_EQ(SamplesOf(back), expected);
@@ -354,6 +351,32 @@ TEST(AiffFile, BadCommSizeWarnsAndReadsOn)
     EXPECT_TRUE(CAiffFile().Read(dir / "comm.aiff", s));
     EXPECT_EQ(messages.messages, std::vector<std::string>{"AIFF COMM chunk has bad size"});
     EXPECT_EQ(CAiffFile().GetFormatName(dir / "comm.aiff"), "");
+}
+
+TEST(AiffFile, MarkerIdsThatAreNotPositive16BitNumbersTakeFreeOnes)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> ids;
+        bool damagedLast; // a last record whose name runs past the chunk (the chunk after the samples)
+        std::vector<uint32_t> read;
+    };
+    TempDir dir;
+    for (const Case& c : {Case{"zero", {0, 1}, false, {2, 1}}, Case{"negative", {0xFFFF, 2}, false, {1, 2}},
+                          Case{"before a damaged record", {48888}, true, {1}}}) {
+        Bytes mark;
+        mark.BE16(static_cast<uint16_t>(c.ids.size() + (c.damagedLast ? 1 : 0)));
+        for (size_t i = 0; i < c.ids.size(); ++i) mark.BE16(c.ids[i]).BE32(static_cast<uint32_t>(i)).U8(0).U8(0);
+        if (c.damagedLast) mark.BE16(3).BE32(0).U8(32).Raw(std::string("ab"));
+        AiffParts parts;
+        (c.damagedLast ? parts.after : parts.between).ChunkBE("MARK", mark);
+        WriteBytes(dir / "m.aiff", AiffBytes(parts));
+        CWaveBuffer s;
+        ASSERT_TRUE(ReadSoundFile(dir / "m.aiff", s)) << c.what;
+        std::vector<uint32_t> ids;
+        for (const MarkerRecord& r : s.Markers().Records()) ids.push_back(r.number);
+        EXPECT_EQ(ids, c.read) << c.what;
+    }
 }
 
 TEST(AiffFile, FileEndingInsideTheSamplesLoadsWithSilenceAfterIt)

@@ -211,8 +211,7 @@ TEST(AuPeers, FilesFromSunauLoad)
 
 TEST(AuPeers, FilesWeWriteAreReadBackBySoxAndSunau)
 {
-    const bool sox = Available(HaveTool("sox"), "sox"), python = Available(HaveTool("python3"), "python3");
-    if (!sox && !python) GTEST_SKIP() << "neither sox nor python3 is installed";
+    VELAR_NEEDS_TOOL("sox", "python3");
     TempDir dir;
     struct Case {
         int channels, bits;
@@ -246,10 +245,8 @@ TEST(AuPeers, FilesWeWriteAreReadBackBySoxAndSunau)
         }
         const int fileBits = law ? 16 : c.bits;
         EXPECT_EQ(back.GetBitsPerSample(), fileBits);
-        if (sox) {
-            EXPECT_EQ(SoxSamples(path, fileBits), SamplesOf(back)) << c.channels << "/" << c.bits << " as " << c.fileEncoding;
-        }
-        if (python && c.fileEncoding != 27) {
+        EXPECT_EQ(SoxSamples(path, fileBits), SamplesOf(back)) << c.channels << "/" << c.bits << " as " << c.fileEncoding;
+        if (c.fileEncoding != 27) {
             const ToolResult r = RunPython(kSunauReader, {path});
             ASSERT_EQ(r.exitCode, 0) << r.output;
             const auto words = Words(r.output);

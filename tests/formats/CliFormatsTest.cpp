@@ -138,7 +138,8 @@ TEST(CliFormats, InfoReadsHeadersOnlyAndShowsTheRealFormat)
     for (const char* expected : {"PCM, 48,000 Hz, 16-bit, Stereo", "Frames:     875000000", "Markers:    1", "position 480000", "\"far\""})
         EXPECT_NE(huge.output.find(expected), std::string::npos) << expected << " in\n" << huge.output;
 
-    if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    // The files of other writers, which the sparse file above does not need.
+    VELAR_NEEDS_TOOL("ffmpeg");
     struct Case {
         const char* name;
         const char* codec;
@@ -161,7 +162,7 @@ TEST(CliFormats, InfoReadsHeadersOnlyAndShowsTheRealFormat)
 
 TEST(CliFormats, FilesThatCannotBeOpenedAreRefusedWithTheirOwnReason)
 {
-    if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    VELAR_NEEDS_TOOL("ffmpeg");
     TempDir dir;
     struct Case {
         const char* name;
@@ -209,6 +210,7 @@ TEST(CliFormats, FilesThatCannotBeOpenedAreRefusedWithTheirOwnReason)
 
 TEST(CliFormats, MarkersTravelThroughAiffAndAuTellsWhereItCannot)
 {
+    VELAR_NEEDS_TOOL("python3");
     TempDir dir;
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(1, 16, 8000, 4000));
@@ -219,10 +221,8 @@ TEST(CliFormats, MarkersTravelThroughAiffAndAuTellsWhereItCannot)
     const ToolResult toAiff = Velar("convert " + Quote(dir / "m.wav") + " " + Quote(dir / "m.aiff"));
     ASSERT_EQ(toAiff.exitCode, 0) << toAiff.output;
     EXPECT_EQ(toAiff.output, "");
-    if (HaveTool("python3")) {
-        const ToolResult marks = RunPython("import aifc, sys\nprint(aifc.open(sys.argv[1]).getmarkers())", {dir / "m.aiff"});
-        EXPECT_EQ(marks.output, "[(1, 1000, b'one'), (2, 2500, b'two and more')]\n") << marks.output;
-    }
+    const ToolResult marks = RunPython("import aifc, sys\nprint(aifc.open(sys.argv[1]).getmarkers())", {dir / "m.aiff"});
+    EXPECT_EQ(marks.output, "[(1, 1000, b'one'), (2, 2500, b'two and more')]\n") << marks.output;
     const ToolResult back = Velar("convert " + Quote(dir / "m.aiff") + " " + Quote(dir / "back.wav"));
     ASSERT_EQ(back.exitCode, 0) << back.output;
     CWaveBuffer again;

@@ -78,7 +78,7 @@ std::vector<int> FirstTwo(const std::vector<int>& all, int channels)
 
 TEST(ForeignFiles, OpenSampleForSampleAsTheirWritersDecodeThem)
 {
-    if (!HaveTool("sox") || !HaveTool("ffmpeg") || !HaveTool("python3")) GTEST_SKIP() << "sox, ffmpeg and python3 are needed";
+    VELAR_NEEDS_TOOL("sox", "ffmpeg", "python3", "sndfile-convert");
     TempDir dir;
     const std::string src2 = dir / "src2.wav", src3 = dir / "src3.wav";
     // Float sources with every level, past full scale too (the converters must clip).

@@ -1,51 +1,19 @@
 // A listener's own set of responses, as a file of any bytes: either refused with a reason that
 // names it, or a whole table of finite responses scaled to just below full scale, every entry
-// taken from a direction the set holds. The set is read in a child process; the child's
-// crashes (libmysofa's) are what the reader contains, so they end the child quietly here.
-#include <unistd.h>
-
+// taken from a direction the set holds. The set is read by velar-sofa-reader beside the
+// harness, as the program reads it; its crashes (libmysofa's) are what that program contains,
+// so here they are refusals like any other.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "spatial/SofaHrirReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
-
-namespace {
-
-pid_t g_harness = 0;
-const uint8_t* g_input = nullptr;
-size_t g_inputSize = 0;
-
-// Replaces libFuzzer's own: in the child a sanitizer's report is the contained crash; in the
-// harness the input is kept, as libFuzzer would have kept it.
-void OnDeath()
-{
-    if (getpid() != g_harness) _exit(1);
-    const char* folder = std::getenv("VELAR_FUZZ_FINDINGS");
-    const std::string path = std::string(folder ? folder : ".") + "/crash-sofa-" + std::to_string(getpid());
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(g_input, 1, g_inputSize, f);
-        std::fclose(f);
-        std::fprintf(stderr, "the input is kept in %s\n", path.c_str());
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace velar;
-    if (g_harness == 0) {
-        g_harness = getpid();
-        if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(OnDeath);
-    }
-    g_input = data;
-    g_inputSize = size;
     // The file's own rate, and a rate it must be brought to (the sound's).
     const int rate = size % 2 ? 0 : 44100;
     HrirRingTable table;

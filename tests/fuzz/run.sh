@@ -35,7 +35,7 @@ run_one() {
   # A SOFA set that hangs libmysofa is given up after 20 s by the reader itself.
   local timeout=10
   [ "$name" = sofa ] && timeout=30
-  VELAR_FUZZ_FINDINGS="$findings" "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=$timeout \
+  "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=$timeout \
     -seed="$seed" -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" >"$work/$name.log" 2>&1
   echo $? >"$work/$name.rc"
 }

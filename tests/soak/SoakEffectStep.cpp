@@ -55,7 +55,7 @@ void ApplyAnEffect(Session& session, const Step& step)
     {
         ScopedMessageSink sink(said);
         NullProgressReporter progress;
-        outcome = ApplyEffect(session.Doc(), factory, progress, false);
+        outcome = ApplyEffect(session.Doc(), view.start, view.end, factory, progress, false);
     }
     if ((outcome == EffectOutcome::Done) != runs)
         return session.Fail(std::string(info.name) + (runs ? " did not run where it can" : " ran where it cannot"));

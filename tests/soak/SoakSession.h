@@ -55,11 +55,9 @@ struct SoakQuestions final : IPasteQuestions {
     }
 };
 
-/// The selection the document's operations read.
+/// The view of the run: the selection its commands pass on.
 struct SoakView final : IDocumentView {
     int start = 0, end = 0;
-    int GetSelStart() const override { return start; }
-    int GetSelEnd() const override { return end; }
     void InvalidateView() override {}
     void MaximizeFrame() override {}
 };

@@ -134,7 +134,7 @@ void EffectWrite(Session& session, const Step& step)
     const size_t count = static_cast<size_t>(end - start) * m.channels;
     const std::vector<float> values = Values(step, count, m.Lowest(), m.Highest());
     {
-        CEditScope scope(session.Doc(), kCopySampleLabel);
+        CEditScope scope(session.Doc(), kCopySampleLabel, view.start, view.end);
         session.Doc().WriteFloatPairs(values, false, step.c % 2 ? static_cast<int>(count) : 0, false);
     }
     model.undo.Record(model.State());
@@ -143,25 +143,24 @@ void EffectWrite(Session& session, const Step& step)
     model.modified = true;
 }
 
-// A result of the wrong length is refused and leaves no trace, inside an edit or outside one.
+// A result of the wrong length is refused and leaves no trace, inside an edit (over the
+// selection; not even the oldest undo step of a full store goes) or outside one (over the
+// whole sound, which then is marked modified whatever was stored).
 void RefusedWrite(Session& session, const Step& step)
 {
     session.Select(step.a, step.b);
     Model& model = session.State();
     const int channels = model.sound.channels;
     const SoakView& view = session.View();
-    const int frames = view.start == view.end ? model.sound.Frames() : view.end - view.start;
+    const bool insideAnEdit = step.c % 2 != 0;
+    const int frames = view.start == view.end || !insideAnEdit ? model.sound.Frames() : view.end - view.start;
     const std::vector<float> values(static_cast<size_t>(frames + 2) * channels, 1.0f);
     const int count = (frames + 1) * channels;
-    if (step.c % 2) {
-        {
-            CEditScope scope(session.Doc(), kCopySampleLabel);
-            session.Doc().WriteFloatPairs(values, false, count, false);
-        }
-        model.undo.Abandon();
+    if (insideAnEdit) {
+        CEditScope scope(session.Doc(), kCopySampleLabel, view.start, view.end);
+        session.Doc().WriteFloatPairs(values, false, count, false);
         return;
     }
-    // Outside an edit the write-back marks the sound whatever it stored.
     session.Doc().WriteFloatPairs(values, false, count, false);
     model.modified = true;
 }
@@ -170,8 +169,8 @@ void RefusedWrite(Session& session, const Step& step)
 template <typename Change>
 void Convert(Session& session, Change change)
 {
-    CEditScope scope(session.Doc(), CEditScope::kNoUndoStep);
-    change(session.Doc().Sound());
+    CEditScope scope(session.Doc(), CEditScope::kNoUndoStep, 0, 0);
+    change(scope.Sound());
     scope.Edited();
     session.State().modified = true;
 }
@@ -370,7 +369,8 @@ void Mix(Session& session, const Step& step)
     const int start = selection ? s : static_cast<int>((step.d >> 16) % static_cast<uint32_t>(model.sound.Frames() + 1));
     const int length = selection ? e - s : 0;
     bool mixed = false;
-    {
+    // As the view's command: a sound without frames is refused before the edit opens.
+    if (session.Doc().Sound().GetFrameCount() > 0) {
         CEditScope scope(session.Doc(), kCopySampleLabel, s, e);
         mixed = MixClipboard(scope.Sound(), session.Store(), clipGain, soundGain, start, length);
         if (mixed) scope.Edited();
@@ -381,7 +381,6 @@ void Mix(Session& session, const Step& step)
     std::swap(model.clip, clip);
     if (modelled != mixed) return session.Fail(mixed ? "a mix the model refuses went through" : "a mix the model takes was refused");
     if (mixed) model.undo.Record(before);
-    else model.undo.Abandon();
 }
 
 } // namespace

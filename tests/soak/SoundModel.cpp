@@ -21,22 +21,6 @@ void ModelUndo::Record(const ModelState& present)
     position = 0;
 }
 
-void ModelUndo::Abandon()
-{
-    int shown = position;
-    if (static_cast<int>(records.size()) >= kDepth) {
-        records.erase(records.begin());
-        if (shown != 0) --shown;
-    }
-    if (position == 0) return;
-    if (shown >= 1) {
-        position = shown;
-    } else {
-        records.clear();
-        position = 0;
-    }
-}
-
 const ModelState* ModelUndo::Undo(const ModelState& present)
 {
     if (records.empty()) return nullptr;

@@ -48,9 +48,6 @@ struct ModelUndo {
 
     /// An edit's step: the oldest goes when full, then the shown record and all after it.
     void Record(const ModelState& present);
-    /// An edit that recorded its step and then changed nothing: the step goes, the records it
-    /// set aside come back; only what a full store had to let go of stays gone.
-    void Abandon();
     /// Returns the sound to show, or nullptr when nothing changes.
     const ModelState* Undo(const ModelState& present);
     const ModelState* Redo();

@@ -31,10 +31,9 @@ protected:
     test::TempDir m_home;
 };
 
+// A view with the selection a 3D dialog's command passes on.
 struct View final : IDocumentView {
     int start = 0, end = 0, changes = 0;
-    int GetSelStart() const override { return start; }
-    int GetSelEnd() const override { return end; }
     void InvalidateView() override {}
     void MaximizeFrame() override {}
     void OnSoundChanged() override { ++changes; }
@@ -83,7 +82,7 @@ TEST_F(DocumentRender, TheEditorsDocumentGetsWhatTheBufferDocumentGets)
         View view;
         Load(doc, *sound, view, start, end);
         {
-            CEditScope scope(doc, "Copy Sample");
+            CEditScope scope(doc, "Copy Sample", view.start, view.end);
             ASSERT_TRUE(RenderMovingSource(doc, path, "t", c.applyToSound, false, progress));
         }
         const bool inPlace = c.applyToSound && c.channels == 2;
@@ -148,7 +147,7 @@ TEST_F(DocumentRender, ACancelLeavesNoTrace)
         Load(doc, *sound, view, 0, 0);
         test::RecordingProgressFactory cancel(0);
         {
-            CEditScope scope(doc, "Copy Sample");
+            CEditScope scope(doc, "Copy Sample", view.start, view.end);
             EXPECT_FALSE(RenderFixedSource(doc, {1, 0, 0}, "t", applyToSound, true, cancel));
         }
         EXPECT_EQ(cancel.checks, 1);

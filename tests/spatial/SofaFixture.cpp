@@ -16,8 +16,6 @@ std::vector<SofaDirection> FewDirections()
     return d;
 }
 
-std::string SofaToolMissing() { return HaveTool("ncgen") ? "" : "ncgen is missing (Debian netcdf-bin, scripts/packages/spatial.txt)"; }
-
 std::string MakeSofaFile(const std::string& path, const SofaLayout& layout)
 {
     const size_t m = layout.directions.size();

@@ -31,7 +31,4 @@ std::vector<SofaDirection> FewDirections();
 /// Writes the file; empty on success, else what went wrong (ncgen's output).
 std::string MakeSofaFile(const std::string& path, const SofaLayout& layout);
 
-/// Why SOFA files cannot be made here, or empty when they can.
-std::string SofaToolMissing();
-
 } // namespace velar::test

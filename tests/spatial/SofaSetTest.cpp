@@ -1,8 +1,16 @@
 // A listener's own SOFA set: the KEMAR file chosen by hand gives the built-in table; a small
 // set made here at 48 kHz is used as it is and resampled to the sound's rate; a rendering
-// convolves with the chosen set; files that cannot be sets are refused, each for its reason.
+// convolves with the chosen set; files that cannot be sets are refused, each for its reason;
+// sets are read by a program of their own, whose crash or hang costs only a message.
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -28,7 +36,7 @@ class SofaSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
+        VELAR_NEEDS_TOOL("ncgen");
     }
     std::string Make(const char* name, const SofaLayout& layout)
     {
@@ -75,6 +83,112 @@ TEST(SofaKemarTest, TheKemarFileChosenByHandIsTheBuiltInTable)
     for (int e = 0; e < kHrirEntries; ++e)
         for (double v : resampled.Entry(e)) peak = std::max(peak, std::fabs(v));
     EXPECT_DOUBLE_EQ(peak, 0.9999);
+}
+
+std::atomic<int> g_forks{0};
+
+// A program whose libraries run threads may hang in a forked copy that needs a lock another
+// thread held: fork() runs these handlers, posix_spawn does not.
+TEST(SofaReaderTest, NoForkedCopyOfTheProgramReadsTheSet)
+{
+    static const int registered = pthread_atfork([] { ++g_forks; }, nullptr, nullptr);
+    ASSERT_EQ(registered, 0);
+    const int before = g_forks;
+    HrirRingTable table;
+    ASSERT_TRUE(ReadSofaRingTable(VELAR_HRIR_SOFA, 44100, table));
+    const std::vector<uint8_t> bytes = ReadBytes(VELAR_HRIR_SOFA);
+    ASSERT_TRUE(ReadSofaRingTable(bytes.data(), bytes.size(), 44100, "kemar", table));
+    EXPECT_EQ(g_forks, before) << "fork() ran while the set was read";
+}
+
+// A stand-in for the reader program: a shell script of the given body.
+std::string Script(const TempDir& dir, const std::string& name, const std::string& body)
+{
+    const std::string path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST(SofaReaderTest, TheSetIsReadByTheReaderProgramAProcessOfItsOwn)
+{
+    TempDir dir;
+    HrirRingTable direct;
+    ASSERT_TRUE(ReadSofaRingTable(VELAR_HRIR_SOFA, 44100, direct));
+
+    // The reader notes who it is and who started it, then becomes the real one.
+    const std::string note = dir / "who";
+    SofaReader reader;
+    const std::string real = reader.program;
+    reader.program = Script(dir, "noting-reader", "echo $$ $PPID > " + Quote(note) + "\nexec " + Quote(real) + " \"$@\"");
+    HrirRingTable through;
+    const SofaReadResult read = ReadSofaRingTable(VELAR_HRIR_SOFA, 44100, through, reader);
+    ASSERT_TRUE(read) << read.message;
+    EXPECT_EQ(through.values, direct.values);
+    EXPECT_EQ(through.measured.size(), direct.measured.size());
+    long pid = 0, parent = 0;
+    std::ifstream(note) >> pid >> parent;
+    EXPECT_NE(pid, 0);
+    EXPECT_NE(pid, getpid()) << "the reader is not this program";
+    EXPECT_EQ(parent, getpid()) << "this program started it";
+
+    // Without its program no set is read, and the message says why.
+    reader.program = dir / "missing-reader";
+    HrirRingTable none;
+    none.sampleRate = 7;
+    const SofaReadResult missing = ReadSofaRingTable(VELAR_HRIR_SOFA, 44100, none, reader);
+    EXPECT_EQ(missing.problem, SofaProblem::Unusable);
+    EXPECT_EQ(missing.message, std::string(VELAR_HRIR_SOFA) + " could not be read: the program that reads SOFA sets, " + reader.program +
+                                   ", did not start (it could not start: No such file or directory).");
+    EXPECT_EQ(none.sampleRate, 7);
+}
+
+TEST(SofaReaderTest, ACrashingOrHangingReadCostsOnlyAMessageWithinItsDeadline)
+{
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string body;
+        const char* says;
+    } cases[] = {
+        {"crash", "kill -SEGV $$", " could not be read: the SOFA library failed on it (it stopped with signal 11)."},
+        {"hang", "exec sleep 600", " could not be read: the SOFA library failed on it (it did not finish in time)."},
+        {"failure", "exit 3", " could not be read: the SOFA library failed on it (it ended with status 3)."},
+        {"nonsense", "echo these are not responses", " could not be read: the answer of its reading was damaged."},
+    };
+    const std::vector<uint8_t> bytes = ReadBytes(VELAR_HRIR_SOFA);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SofaReader reader{Script(dir, c.name, c.body), 1s};
+        for (bool fromMemory : {false, true}) {
+            HrirRingTable table;
+            table.sampleRate = 7;
+            const auto begun = std::chrono::steady_clock::now();
+            const SofaReadResult read = fromMemory ? ReadSofaRingTable(bytes.data(), bytes.size(), 44100, "kemar", table, reader)
+                                                   : ReadSofaRingTable(VELAR_HRIR_SOFA, 44100, table, reader);
+            const auto took = std::chrono::steady_clock::now() - begun;
+            EXPECT_EQ(read.problem, SofaProblem::Unusable);
+            EXPECT_EQ(read.message, (fromMemory ? std::string("kemar") : std::string(VELAR_HRIR_SOFA)) + c.says);
+            EXPECT_EQ(table.sampleRate, 7) << "a failed read changes nothing";
+            // The deadline ends a hang: well within a bound far beyond it, which only catches a wait for good.
+            EXPECT_LT(took, 20s);
+        }
+    }
+
+    // The real reader on a file that libmysofa reads past its buffers on (from memory), or
+    // loops on for good (from the file).
+    const std::vector<uint8_t> broken = ReadBytes(VELAR_SOFA_CRASH);
+    for (bool fromMemory : {false, true}) {
+        SCOPED_TRACE(fromMemory ? "from memory" : "from the file");
+        const SofaReader reader{SofaReader::DefaultSofaReaderProgram(), 2s};
+        HrirRingTable table;
+        const SofaReadResult read = fromMemory ? ReadSofaRingTable(broken.data(), broken.size(), 44100, "broken", table, reader)
+                                               : ReadSofaRingTable(VELAR_SOFA_CRASH, 44100, table, reader);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.message.find(fromMemory ? "broken" : VELAR_SOFA_CRASH), 0u) << read.message;
+        EXPECT_TRUE(table.values.empty());
+    }
 }
 
 TEST_F(SofaSetTest, ASmallSetAt48kHzIsTakenByNearestDirectionAndResampledWhenNeeded)
@@ -210,13 +324,38 @@ TEST_F(SofaSetTest, TheChoiceIsKeptAndARefusedFileLeavesTheResponsesInUse)
     CHrirSetChoice later;
     ASSERT_TRUE(later.LoadKept(22050));
     EXPECT_EQ(later.Responses().SampleRate(), 22050);
-    // A kept file that has gone: the built-in set, the setting kept for when it is back.
-    kHrirSetFile.Write(dir / "gone.sofa");
-    EXPECT_EQ(later.LoadKept(22050).problem, SofaProblem::Unreadable);
+    // A kept file that is there but refused (here: changed since) leaves the built-in set in
+    // use for this sound and stays kept.
+    kHrirSetFile.Write(bad);
+    const SofaReadResult refusedNow = later.LoadKept(22050);
+    EXPECT_EQ(refusedNow.problem, SofaProblem::NotTwoReceivers);
     EXPECT_EQ(later.Set(), nullptr);
-    EXPECT_EQ(kHrirSetFile.Read(), dir / "gone.sofa");
+    EXPECT_EQ(CHrirSetChoice::KeptRefusalText(refusedNow), refusedNow.message + " The built-in set is used.");
+    EXPECT_EQ(kHrirSetFile.Read(), bad);
     later.ChooseBuiltIn();
     EXPECT_EQ(kHrirSetFile.Read(), "");
+}
+
+
+// A kept file that has gone is forgotten: the built-in set is used, and said to be, from now on.
+TEST_F(SofaSetTest, AKeptFileThatHasGoneIsForgottenForTheBuiltInSet)
+{
+    SettingsHome home;
+    SofaLayout layout;
+    layout.directions = FewDirections();
+    const std::string mine = Make("mine.sofa", layout);
+    CHrirSetChoice choice;
+    ASSERT_TRUE(choice.Choose(mine, 44100));
+    ASSERT_EQ(std::remove(mine.c_str()), 0);
+
+    CHrirSetChoice later;
+    const SofaReadResult gone = later.LoadKept(44100);
+    EXPECT_EQ(gone.problem, SofaProblem::Unreadable);
+    EXPECT_EQ(later.Set(), nullptr);
+    EXPECT_EQ(later.Name(), "Built-in (MIT KEMAR)");
+    EXPECT_EQ(CHrirSetChoice::KeptRefusalText(gone), mine + " cannot be read: No such file or directory. The built-in set is used from now on.");
+    EXPECT_EQ(kHrirSetFile.Read(), "") << "the file is forgotten";
+    EXPECT_TRUE(CHrirSetChoice().LoadKept(44100)) << "and the next opening has nothing to say";
 }
 
 } // namespace

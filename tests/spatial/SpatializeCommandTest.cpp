@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <regex>
+#include <set>
+#include <sstream>
 
+#include "base/TextFormat.h"
 #include "spatial/BinauralRender.h"
 #include "spatial/BufferSpatialDocument.h"
 #include "spatial/SystemBalls.h"
@@ -21,8 +25,7 @@ class Spatialize : public testing::Test {
 protected:
     void SetUp() override
     {
-        VELAR_NEEDS_TOOL("sox");
-        VELAR_NEEDS_TOOL("soxi");
+        VELAR_NEEDS_TOOL("sox", "soxi");
     }
 
     // A second of sound made by sox; "synth" arguments as sox takes them.
@@ -60,6 +63,39 @@ protected:
 
     test::TempDir m_dir;
 };
+
+// The help's words on where the balls lie are what --list-balls prints: the heights are
+// -0.5, 0 and 1, not a lattice even both ways.
+TEST(SpatializeHelp, SaysWhereTheBallsLieAsTheListDoes)
+{
+    const test::ToolResult list = test::Run(Quote(test::VelarTool()) + " spatialize --list-balls");
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    std::set<double> across, up;
+    std::istringstream lines(list.output);
+    std::string line;
+    std::getline(lines, line); // the heading
+    int balls = 0;
+    for (int ball = 0; std::getline(lines, line); ++balls) {
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf %lf", &ball, &x, &y, &z), 4) << line;
+        across.insert(x);
+        across.insert(y);
+        up.insert(z);
+    }
+    ASSERT_EQ(balls, kSystemBallCount);
+    const auto join = [](const std::set<double>& values) {
+        std::string text;
+        for (double v : values) text += (text.empty() ? "" : ", ") + Format("%g", v);
+        return text;
+    };
+    const test::ToolResult help = test::Run(Quote(test::VelarTool()) + " spatialize --help");
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(help.output, said, std::regex(R"(they lie at ([^)]*) that way and at ([^)]*) up\))"))) << help.output;
+    EXPECT_EQ(said[1].str(), join(across));
+    EXPECT_EQ(said[2].str(), join(up));
+    EXPECT_EQ(join(up), "-0.5, 0, 1");
+}
 
 TEST_F(Spatialize, MonoBecomesStereoSixteenBitHeardFromTheBall)
 {
@@ -110,6 +146,7 @@ TEST_F(Spatialize, OptionsMayStandBeforeOrAfterTheFiles)
 
 TEST_F(Spatialize, StereoChangesOnlyTheSelectionInPlace)
 {
+    VELAR_NEEDS_TOOL("python3");
     const std::string in = Make("stereo.wav", "-c 2 -b 16", "whitenoise vol 0.4");
     const std::string out = m_dir / "out.wav";
     const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 13 --start 10000 --frames 20000");
@@ -208,6 +245,7 @@ TEST_F(Spatialize, MovingFromRightToLeft)
 
 TEST_F(Spatialize, EightBitMonoComesOutSixteenBitWithinFullScale)
 {
+    VELAR_NEEDS_TOOL("python3");
     const std::string in = Make("eight.wav", "-c 1 -b 8 -e unsigned-integer", "square 200 vol 1");
     const std::string out = m_dir / "out.wav";
     const auto r = Velar(Quote(in) + " " + Quote(out) + " --ball 11");

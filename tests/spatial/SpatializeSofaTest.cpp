@@ -17,7 +17,7 @@ namespace {
 
 TEST(SpatializeSofaTest, AChosenSetIsResampledAndUsedAndABadOneIsRefused)
 {
-    if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
+    VELAR_NEEDS_TOOL("ncgen");
     TempDir dir;
     SofaLayout layout;
     layout.directions = FewDirections();

@@ -67,6 +67,14 @@ ToolResult Run(const std::string& commandLine)
 
 bool HaveTool(const std::string& program) { return Run("command -v " + program + " >/dev/null").exitCode == 0; }
 
+std::string MissingTools(const std::vector<std::string>& programs)
+{
+    std::string missing;
+    for (const std::string& program : programs)
+        if (!HaveTool(program)) missing += (missing.empty() ? "" : ", ") + program;
+    return missing;
+}
+
 bool InCi()
 {
     const char* ci = std::getenv("CI");
@@ -75,7 +83,7 @@ bool InCi()
 
 bool Available(bool present, const std::string& what)
 {
-    if (!present && InCi()) ADD_FAILURE() << what << " is missing, and CI runs every test (scripts/install-deps.sh installs it)";
+    if (!present && InCi()) ADD_FAILURE() << "missing: " << what << " (CI runs every test; scripts/install-deps.sh installs what they need)";
     return present;
 }
 

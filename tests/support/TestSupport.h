@@ -101,6 +101,8 @@ ToolResult Run(const std::string& commandLine);
 inline ToolResult RunCommand(const std::string& commandLine) { return Run(commandLine); }
 /// True when the program is on PATH.
 bool HaveTool(const std::string& program);
+/// The programs of the list that are not on PATH, joined by ", "; empty when all are there.
+std::string MissingTools(const std::vector<std::string>& programs);
 /// Whether this is a CI run ($CI set, and not "false" or "0").
 bool InCi();
 /// A tool or service a test needs: present passes through. When it is missing, a CI run
@@ -152,6 +154,11 @@ std::string VelarTool();
 /// Skips the test when a tool or service is missing; in CI the test fails instead.
 #define VELAR_NEEDS(present, what)                                                        \
     do {                                                                                  \
-        if (!::velar::test::Available((present), (what))) GTEST_SKIP() << (what) << " is not available"; \
+        if (!::velar::test::Available((present), (what))) GTEST_SKIP() << "not available: " << (what); \
     } while (0)
-#define VELAR_NEEDS_TOOL(program) VELAR_NEEDS(::velar::test::HaveTool(program), std::string(program))
+/// The same for programs on PATH: VELAR_NEEDS_TOOL("sox", "ffmpeg") names every one missing.
+#define VELAR_NEEDS_TOOL(...)                                                             \
+    do {                                                                                  \
+        const std::string velarMissingTools = ::velar::test::MissingTools({__VA_ARGS__}); \
+        VELAR_NEEDS(velarMissingTools.empty(), velarMissingTools);                       \
+    } while (0)

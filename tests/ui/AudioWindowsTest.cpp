@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
-        ASSERT_TRUE(HaveTool("parecord") && HaveTool("paplay")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        VELAR_NEEDS_TOOL("parecord", "paplay");
         m_system = CreateDeviceSystem(GetParam().name);
         ASSERT_TRUE(m_system);
         SetWaveDeviceSystem(m_system.get());

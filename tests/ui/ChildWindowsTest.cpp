@@ -180,7 +180,7 @@ TEST_F(ChildWindowsTest, NewWindowShowsTheSameSoundWithItsOwnViewAndTheFirstStay
     {
         CEditScope edit(doc, "Copy Sample", 0, 4000);
         for (int f = 0; f < 4000; ++f)
-            for (int c = 0; c < 2; ++c) doc.Sound().SetSample(c, f, 0);
+            for (int c = 0; c < 2; ++c) edit.Sound().SetSample(c, f, 0);
         edit.SamplesWritten(0);
     }
     Settle();

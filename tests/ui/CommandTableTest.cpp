@@ -102,7 +102,7 @@ TEST_F(CommandTableTest, EveryMenuPlaceOfTheTableHoldsItsCommandWithItsText)
     // Texts the menus must carry exactly, blanks included.
     EXPECT_EQ(m2.count("&Remocon/&Record... "), 1u);
     EXPECT_EQ(m2.count("&Edit/Crosfade Mix..."), 1u);
-    EXPECT_EQ(m2.count("&Help/About Derodevuvuz..."), 1u);
+    EXPECT_EQ(m2.count("&Help/About Velar Studio..."), 1u);
     EXPECT_EQ(m1.count("&Help/&About this program..."), 1u);
     EXPECT_EQ(m1.count("&Option/&Properties..."), 1u);
     EXPECT_EQ(m2.count("&Option/&Preferences..."), 1u);

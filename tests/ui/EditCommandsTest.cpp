@@ -3,6 +3,7 @@
 // the sound and the clipboard wave (mixes computed in double precision), the selection,
 // cursor and markers after it, its undo label, and an Undo that brings everything back.
 #include <QAbstractButton>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "document/EditScope.h"
 #include "document/MixLevels.h"
 #include "document/UndoManager.h"
 #include "tests/ui/EditFixture.h"
@@ -329,6 +331,45 @@ TEST_F(ClipEditTest, ABlockCopyOfABlockLargerThanTheSelectionSaysSoAndChangesNot
     EXPECT_TRUE(AllBytes(Sound()) == before);
     EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     EXPECT_FALSE(Sound().IsModified());
+}
+
+// A command that refuses costs no undo step, not even the oldest one of a full store, which an
+// edit that goes ahead lets go.
+TEST_F(ClipEditTest, ARefusedEditKeepsEveryStepOfAFullUndoStore)
+{
+    const auto acceptDialog = [](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); };
+    const struct {
+        const char* what;
+        int frames, selStart, selEnd, command;
+        ModalDriver::Answer answer;
+    } cases[] = {
+        {"a block copy of a block larger than the selection", kFrames, 0, 1000, ID_EDIT_PASTE_BLOCK_COPY, ModalDriver::Press(QMessageBox::Ok)},
+        {"a mix into a sound without frames", 0, 0, 0, ID_EDIT_MIX, acceptDialog},
+        {"a crossfade mix into a sound without frames", 0, 0, 0, ID_EDIT_CROSSFADE_MIX, acceptDialog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(OpenSound(1, 16, 8000, c.frames, c.what), nullptr);
+        CWaveBuffer wave;
+        MakeWave(wave, 1, 16, 8000, 1200, Clip);
+        OfferWave(wave);
+        for (int i = 0; i < CUndoManager::kDocumentDepth; ++i) {
+            CEditScope edit(*doc, kCopySampleLabel, 0, 0);
+            edit.Sound();
+            edit.SamplesWritten(0);
+        }
+        Sound().SetModified(false);
+        const CUndoCommand* oldest = doc->Undo().GetRecord(1);
+        const Bytes16 before = AllBytes(Sound());
+        view->SetSelection(c.selStart, c.selEnd);
+        modal.Expect(c.answer);
+        Command(c.command);
+        EXPECT_TRUE(modal.AllAnswered());
+        EXPECT_TRUE(AllBytes(Sound()) == before);
+        EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+        EXPECT_EQ(doc->Undo().GetRecord(1), oldest);
+        EXPECT_FALSE(Sound().IsModified());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Contents with its fields and its preview on the virtual device; Paste New; and the
 // failures: a clipboard that takes nothing, an image that is refused, a sound that plays.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -118,7 +119,6 @@ TEST_F(EditDialogTest, ThePasteReplicateCountRunsFromOneToTwenty)
         auto* dialog = qobject_cast<CPasteReplicateDlg*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Count(), 1);
-        EXPECT_TRUE(dialog->Field()->isReadOnly());
         dialog->Spin()->Step(-1);
         EXPECT_EQ(dialog->Field()->text(), "1");
         for (int k = 0; k < 30; ++k) dialog->Spin()->Step(1);
@@ -132,6 +132,62 @@ TEST_F(EditDialogTest, ThePasteReplicateCountRunsFromOneToTwenty)
     EXPECT_EQ(Sound().GetFrameCount(), 5000 + 20 * 300);
     EXPECT_EQ(view->GetSelStart(), 100);
     EXPECT_EQ(view->GetSelEnd(), 100 + 20 * 300);
+}
+
+TEST_F(EditDialogTest, TheReplicateCountFollowsTypingAndTheKeysWithinItsRange)
+{
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        int count;
+    };
+    // The field opens with the cursor after its "1".
+    const Case keys[] = {{Qt::Key_2, "12", 12},      {Qt::Key_Backspace, "1", 1}, {Qt::Key_Backspace, "", 1},
+                         {Qt::Key_7, "7", 7},        {Qt::Key_Up, "8", 8},        {Qt::Key_PageUp, "18", 18},
+                         {Qt::Key_PageUp, "20", 20}, {Qt::Key_Up, "20", 20},      {Qt::Key_Down, "19", 19},
+                         {Qt::Key_PageDown, "9", 9}, {Qt::Key_PageDown, "1", 1},  {Qt::Key_Down, "1", 1},
+                         {Qt::Key_5, "15", 15},      {Qt::Key_3, "15", 15}};
+    modal.Expect([&](QWidget* w) {
+        auto* dialog = qobject_cast<CPasteReplicateDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->focusWidget(), dialog->Field()) << "the field takes the keys as the dialog opens";
+        for (const Case& c : keys) {
+            QTest::keyClick(dialog->Field(), c.key);
+            const std::string key = QKeySequence(c.key).toString().toStdString();
+            EXPECT_EQ(dialog->Field()->text().toStdString(), c.text) << key;
+            EXPECT_EQ(dialog->Count(), c.count) << key;
+        }
+        QTest::keyClick(dialog->Field(), Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    view->SetSelection(0, 0);
+    view->SetCursor(100);
+    Command(ID_EDIT_PASTE_REPLICATE);
+    EXPECT_TRUE(modal.AllAnswered());
+    EXPECT_EQ(Sound().GetFrameCount(), 5000 + 15 * 300);
+    EXPECT_EQ(view->GetSelEnd(), 100 + 15 * 300);
+}
+
+TEST_F(EditDialogTest, AReplicateCountOutOfRangeIsRefusedOnOk)
+{
+    for (const char* typed : {"", "0", "21"}) {
+        CPasteReplicateDlg dialog(view);
+        dialog.show();
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        dialog.Field()->selectAll();
+        QTest::keyClick(dialog.Field(), Qt::Key_Backspace);
+        QTest::keyClicks(dialog.Field(), QString::fromLatin1(typed));
+        QString message;
+        modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &message));
+        ok->click();
+        EXPECT_EQ(message.toStdString(), "Please enter an integer between 1 and 20.") << '"' << typed << '"';
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        dialog.Field()->selectAll();
+        QTest::keyClicks(dialog.Field(), "4");
+        ok->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Count(), 4);
+    }
 }
 
 TEST_F(EditDialogTest, ClipboardContentsShowsTheWaveAndPreviewsIt)

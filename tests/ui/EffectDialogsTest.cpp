@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "document/DocumentSwitches.h"
+#include "document/EditScope.h"
 #include "document/SoundDoc.h"
+#include "effects/EffectPreview.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/ui/AudioFixture.h"
 #include "tests/ui/UiFixtures.h"
@@ -27,6 +29,7 @@
 #include "ui/effects/DynamicsDialog.h"
 #include "ui/effects/DynamicsGraph.h"
 #include "ui/effects/EffectCommands.h"
+#include "ui/effects/EffectDialog.h"
 #include "ui/effects/EqualizerDialog.h"
 #include "ui/effects/FlangerDialog.h"
 #include "ui/effects/ModulatorDialog.h"
@@ -262,9 +265,16 @@ protected:
     std::unique_ptr<CWaveBuffer> original;
 };
 
+// From a second window on the sound (Window > New Window), which has a selection of its own
+// while the first has none: what is changed is the second window's selection.
 TEST_F(EffectDialogsTest, OkAppliesWhatTheControlsSetAndUndoGivesTheSoundBack)
 {
     CSoundDoc& doc = Open();
+    CChildFrame* first = Child();
+    Command(ID_WINDOW_NEW);
+    ASSERT_NE(Child(), first);
+    first->GetView()->SetSelection(0, 0);
+    Child()->GetView()->SetSelection(1500, 6500);
     for (const DialogCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         modal.Expect([&](QWidget* d) {
@@ -360,6 +370,47 @@ TEST_F(EffectDialogsTest, ScrollBarsMoveByStepsAndDragsButNotByPages)
     Command(ID_EFFECT_PANPOT);
 }
 
+TEST_F(EffectDialogsTest, SliderKeysMoveTowardWhereTheSliderShowsMore)
+{
+    // Up and PageUp raise what the slider shows and Down and PageDown lower it; Home goes to
+    // the top (or left) end and End to the bottom (or right) end, as the slider is drawn: the
+    // vertical ones have their largest value at the top, the horizontal ones at the right.
+    using After = std::pair<Qt::Key, const char*>;
+    struct Case {
+        int command;
+        QString slider, readout;
+        std::vector<After> keys;
+    };
+    const std::vector<After> gain = {{Qt::Key_Up, "0.1"},         {Qt::Key_Down, "0.0"},      {Qt::Key_PageUp, "1.0"},
+                                     {Qt::Key_PageDown, "0.0"},   {Qt::Key_PageDown, "-1.0"}, {Qt::Key_Home, "40.0"},
+                                     {Qt::Key_End, "-40.0"}};
+    std::vector<Case> cases = {
+        {ID_EFFECT_VOLUME, "slider1188", "static1210",
+         {{Qt::Key_Up, "101 "}, {Qt::Key_Down, "100 "}, {Qt::Key_PageUp, "110 "}, {Qt::Key_PageDown, "100 "}, {Qt::Key_PageDown, "90 "},
+          {Qt::Key_Home, "300 "}, {Qt::Key_End, "0 "}}},
+        {ID_EFFECT_FLANGER, "slider1187", "static1203",
+         {{Qt::Key_Up, "0.1"}, {Qt::Key_PageUp, "1.1"}, {Qt::Key_Down, "1.0"}, {Qt::Key_PageDown, "0.0"}, {Qt::Key_End, "15.0"},
+          {Qt::Key_Home, "0.0"}}},
+    };
+    for (int k = 0; k < CEqualizerParams::kBands; ++k)
+        cases.push_back({ID_EFFECT_EQUALIZER, QStringLiteral("slider%1").arg(1187 + k), QStringLiteral("static%1").arg(1202 - k), gain});
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider.toStdString());
+        modal.Expect([&](QWidget* d) {
+            auto* slider = d->findChild<QSlider*>(c.slider);
+            ASSERT_NE(slider, nullptr);
+            for (const auto& [key, shown] : c.keys) {
+                QTest::keyClick(slider, key);
+                EXPECT_EQ(TextOf(d, c.readout.toLatin1().constData()).toStdString(), shown) << QKeySequence(key).toString().toStdString();
+            }
+            Click(d, "button2");
+        });
+        Command(c.command);
+        EXPECT_TRUE(modal.AllAnswered());
+    }
+}
+
 TEST_F(EffectDialogsTest, PlaybackReportsMoveTheHiddenBarAndEndWithTheSelectCaption)
 {
     CSoundDoc& doc = Open();
@@ -420,6 +471,112 @@ TEST_F(EffectDialogsTest, PanpotOnAMonoSoundAndEffectsOnAnEmptySoundSaySoWithout
     }
 }
 
+// Two windows on one sound (Window > New Window), each with its own selection. An effect run
+// from the second window changes that window's selection, once, whatever is pressed in its
+// dialog while it runs: a second OK or Enter does not join the edit, Cancel and Esc do not close
+// the dialog under it, Preview does not start.
+TEST_F(EffectDialogsTest, AnEffectChangesItsWindowsSelectionOnceWhateverIsPressedWhileItRuns)
+{
+    kKeepUndoSteps.Write(1);
+    const std::string path = files / "long.wav";
+    WriteWav(path, 2, 44100, 400000, "int(9000*math.sin(f*0.013*(c+1)) + (f*7919 % 4001) - 2000)");
+    Start({QString::fromStdString(path)});
+    CChildFrame* first = Child();
+    Command(ID_WINDOW_NEW);
+    CChildFrame* second = Child();
+    ASSERT_NE(second, first);
+    CSoundDoc& doc = second->GetDocument();
+    const CWaveBuffer before(doc.Sound());
+    second->GetView()->SetSelection(30000, 370000);
+    ASSERT_FALSE(first->GetView()->HasSelection());
+
+    NextBox box; // a message inside the run would wait for an answer
+    struct {
+        bool pressed = false, enabled = true, previewing = false, open = false;
+        int progress = 0;
+    } during;
+    modal.Expect([&](QWidget* d) {
+        auto* dialog = qobject_cast<CEffectDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        Find<QSlider>(d, "slider1187")->setValue(63);
+        Find<QSlider>(d, "slider1188")->setValue(25);
+        // The event loop turns first inside the run, between two of its blocks.
+        QTimer::singleShot(0, d, [&during, d, dialog] {
+            during.pressed = true;
+            during.enabled = d->isEnabled() && Find<QPushButton>(d, "button1")->isEnabled();
+            during.progress = VisibleProgressWindows();
+            Click(d, "button1");
+            QTest::keyClick(d, Qt::Key_Return);
+            Click(d, "PreviewButton");
+            during.previewing = dialog->IsPreviewing();
+            Click(d, "button2");
+            QTest::keyClick(d, Qt::Key_Escape);
+            during.open = d->isVisible();
+        });
+        Click(d, "button1");
+    });
+    Command(ID_EFFECT_FLANGER);
+    ASSERT_TRUE(during.pressed) << "the effect ended before the event loop turned";
+    EXPECT_EQ(during.progress, 1);
+    EXPECT_FALSE(during.enabled) << "the dialog stands disabled while it applies";
+    EXPECT_FALSE(during.previewing);
+    EXPECT_TRUE(during.open) << "Cancel and Esc do not close the dialog under the run";
+    EXPECT_TRUE(Same(doc.Sound(), *Applied(before, FactoryOf(CFlangerParams{63, 25}), 30000, 340000)))
+        << "one application over the second window's selection";
+    EXPECT_EQ(doc.Undo().GetRecordCount(), 1);
+    EXPECT_EQ(box.count, 0) << box.text.toStdString();
+}
+
+// The progress window's Cancel stops reverberation, flanger and equalizer, which then leave the
+// sound and every step of a full undo store as they were; the other effects do not look at it.
+TEST_F(EffectDialogsTest, TheProgressCancelStopsTheEffectsThatHearItAndCostsNoUndoStep)
+{
+    CSoundDoc& doc = Open();
+    for (int i = 0; i < CUndoManager::kDocumentDepth; ++i) {
+        CEditScope edit(doc, kCopySampleLabel, 0, 100);
+        edit.Sound().SetSample(0, i, 1000 + i);
+        edit.SamplesWritten(i);
+    }
+    ASSERT_EQ(doc.Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const bool hearsCancel = name == "reverb" || name == "flanger" || name == "equalizer";
+        const CWaveBuffer before(doc.Sound());
+        const CUndoCommand* oldest = doc.Undo().GetRecord(1);
+        ProgressWatch cancel(PressCancel);
+        modal.Expect([&](QWidget* d) {
+            c.set(d);
+            Click(d, "button1");
+        });
+        Command(c.command);
+        EXPECT_GE(cancel.Seen(), 1);
+        EXPECT_EQ(doc.Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+        if (hearsCancel) {
+            EXPECT_TRUE(Same(doc.Sound(), before));
+            EXPECT_EQ(doc.Undo().GetRecord(1), oldest) << "the oldest step stays";
+        } else {
+            EXPECT_TRUE(Same(doc.Sound(), *Applied(before, c.expected(), 1500, 5000)));
+        }
+    }
+}
+
+// After every effect dialog, and after the progress window of the effects applied, the keyboard
+// is back in the window the command came from: its view has the focus.
+TEST_F(EffectDialogsTest, FocusComesBackToTheSoundsViewAfterEveryDialogAndProgressWindow)
+{
+    Open();
+    Command(ID_WINDOW_NEW);
+    CChildFrame* window = Child();
+    for (const DialogCase& c : Cases())
+        for (const char* button : {"button1", "button2"}) {
+            SCOPED_TRACE(std::string(c.name) + " closed with " + button);
+            modal.Expect([&](QWidget* d) { Click(d, button); });
+            Command(c.command);
+            EXPECT_TRUE(FocusComesTo(window->GetView())) << FocusWidgetName();
+        }
+}
+
 // Every dialog's Preview on the virtual device: it plays through the effect while the controls
 // move, and closing the dialog ends it with the sound as it was.
 class EffectPreviewWindowsTest : public VirtualAudioTest {};
@@ -453,6 +610,30 @@ TEST_F(EffectPreviewWindowsTest, EveryDialogPreviewsUntilItClosesAndNeverChanges
         EXPECT_EQ(0, std::memcmp(doc->Sound().GetData(), original.GetData(), static_cast<size_t>(original.GetDataSize())));
         EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
         EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+// The preview plays the selection of the window the command came from, not the first window's.
+TEST_F(EffectPreviewWindowsTest, ThePreviewPlaysTheSelectionOfTheWindowItRunsFrom)
+{
+    Start();
+    CSoundDoc* doc = OpenPattern("two windows", 2, 16, 44100, 30000);
+    ASSERT_NE(doc, nullptr);
+    View(doc)->SetSelection(100, 200);
+    Command(ID_WINDOW_NEW);
+    ASSERT_NE(Child()->GetView(), View(doc));
+    Child()->GetView()->SetSelection(5000, 9000);
+    for (const DialogCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        modal.Expect([&](QWidget* d) {
+            Click(d, "PreviewButton");
+            const auto* preview = dynamic_cast<const CEffectPreview*>(doc->Sound().GetRefillProcessor());
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->StartFrame(), 5000);
+            EXPECT_EQ(preview->EndFrame(), 9000);
+            Click(d, "button2");
+        });
+        Command(c.command);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         VirtualAudioTest::SetUp();
-        ASSERT_TRUE(HaveTool("sox") && HaveTool("soxi")) << "sox is missing (scripts/packages/core.txt)";
+        VELAR_NEEDS_TOOL("sox", "soxi");
         Start();
     }
     /// A sine made by sox in the test's folder.

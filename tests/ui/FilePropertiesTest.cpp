@@ -23,7 +23,7 @@ class FilePropertiesTest : public EditorTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(HaveTool("sox")) << "sox is missing (scripts/packages/core.txt)";
+        VELAR_NEEDS_TOOL("sox");
         Start();
     }
     CSoundDoc* Open(const std::string& name, const std::string& options, double seconds = 1.0)

@@ -48,7 +48,7 @@ TEST_F(FirstStartTest, TheShippedFilesAreCopiedAndDroppedMarkersAndUndoStepsAreK
     {
         // An edit as every effect makes it: over a range, samples written in place.
         CEditScope edit(doc, "Copy Sample", 100, 5000);
-        for (int f = 100; f < 5000; ++f) doc.Sound().SetSample(0, f, 0);
+        for (int f = 100; f < 5000; ++f) edit.Sound().SetSample(0, f, 0);
         edit.SamplesWritten(100);
     }
     ASSERT_EQ(doc.Sound().GetSample(0, 200), 0);

@@ -45,6 +45,17 @@ protected:
     }
     QString Pane(int pane) const { return Frame().MainStatusBar()->PaneText(static_cast<CMainStatusBar::Pane>(pane)); }
     int Documents() const { return App().Documents().Count(); }
+    /// Answers the next count message boxes with OK, noting their texts in shown.
+    void PressOkOnMessages(int count, QStringList& shown)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_shared<QString>();
+            modal.Expect([record, &shown](QWidget* w) {
+                ModalDriver::PressAndRecord(QMessageBox::Ok, record.get())(w);
+                shown << *record;
+            });
+        }
+    }
     QStringList ChildTitles() const
     {
         QStringList titles;
@@ -101,13 +112,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsShownAndTheProgramGoesOn)
     WriteBytes(mp3.toStdString(), {1, 2, 3, 4});
     const QString missing = QString::fromStdString(files / "missing.wav");
     QStringList shown;
-    for (int i = 0; i < 2; ++i) {
-        auto record = std::make_shared<QString>();
-        modal.Expect([record, &shown](QWidget* w) {
-            ModalDriver::PressAndRecord(QMessageBox::Ok, record.get())(w);
-            shown << *record;
-        });
-    }
+    PressOkOnMessages(2, shown);
     Start({mp3, missing});
     EXPECT_EQ(modal.Handled(), 2);
     ASSERT_EQ(shown.size(), 2);
@@ -116,6 +121,23 @@ TEST_F(MainWindowTest, AFileThatCannotBeOpenedIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Documents(), 0);
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Frame().menuBar()->actions().size(), 4);
+}
+
+TEST_F(MainWindowTest, ACompressedWavShowsOnlyWhyItCannotBeOpened)
+{
+    VELAR_NEEDS_TOOL("sox");
+    QStringList paths;
+    for (const char* encoding : {"ima-adpcm", "ms-adpcm"}) {
+        const std::string path = files / (std::string(encoding) + ".wav");
+        ASSERT_EQ(test::Run("sox -n -r 8000 -c 1 -e " + std::string(encoding) + " " + Quote(path) + " synth 0.2 sine 440").exitCode, 0);
+        paths << QString::fromStdString(path);
+    }
+    QStringList shown;
+    PressOkOnMessages(2, shown);
+    Start(paths);
+    EXPECT_EQ(modal.Handled(), 2);
+    EXPECT_EQ(shown, (QStringList{"Unsupported WAV format: IMA ADPCM.", "Unsupported WAV format: Microsoft ADPCM."}));
+    EXPECT_EQ(Documents(), 0);
 }
 
 TEST_F(MainWindowTest, OpenTakesEveryFileChosenInTheDialog)
@@ -165,6 +187,7 @@ TEST_F(MainWindowTest, OpeningAnOpenFileAgainActivatesItsWindow)
 
 TEST_F(MainWindowTest, ReadingAndWritingShowTheStatusBarProgress)
 {
+    VELAR_NEEDS_TOOL("sox");
     Start();
     const QString wav = Wav("progress.wav");
     const std::string au = files / "progress.au";

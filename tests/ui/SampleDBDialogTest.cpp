@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         VirtualAudioTest::SetUp();
-        ASSERT_TRUE(HaveTool("sox")) << "sox is missing (scripts/packages/core.txt)";
+        VELAR_NEEDS_TOOL("sox");
         Start();
     }
     std::string Sox(const std::string& folder, const std::string& name, const std::string& options = "-r 44100 -c 2 -b 16")

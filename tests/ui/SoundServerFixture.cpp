@@ -18,7 +18,7 @@ namespace velar::test {
 void SoundServerEditorTest::SetUp()
 {
     if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
-    ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+    VELAR_NEEDS_TOOL("parecord");
     m_system = CreateDeviceSystem("pulse");
     ASSERT_TRUE(m_system);
     SetWaveDeviceSystem(m_system.get());

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -136,6 +138,47 @@ void ModalDriver::Watch()
             ++i;
         }
     }
+}
+
+ProgressWatch::ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
+
+ProgressWatch::~ProgressWatch() { qApp->removeEventFilter(this); }
+
+bool ProgressWatch::eventFilter(QObject* object, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && w && w->isWindow() && w->objectName() == QLatin1String("ProgressDialog") && !m_seen++) m_action(w);
+    return false;
+}
+
+void PressCancel(QWidget* progress) { progress->findChild<QPushButton*>(QStringLiteral("button2"))->click(); }
+
+int VisibleProgressWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == QLatin1String("ProgressDialog") && w->isVisible();
+    return n;
+}
+
+bool FocusComesTo(QWidget* widget)
+{
+    return QTest::qWaitFor(
+        [widget] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == widget || widget->isAncestorOf(focus));
+        },
+        2000);
+}
+
+std::string FocusWidgetName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        QWidget* active = QApplication::activeWindow();
+        return "no focus widget; active window: " + (active ? active->windowTitle().toStdString() : std::string("none"));
+    }
+    return "the focus is on " + std::string(focus->metaObject()->className()) + " \"" + focus->objectName().toStdString() + "\" in \"" +
+           focus->window()->windowTitle().toStdString() + "\"";
 }
 
 ModalDriver::Answer ModalDriver::Press(int standardButton)

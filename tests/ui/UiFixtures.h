@@ -98,6 +98,33 @@ private:
 /// on a loaded machine the dialog may well be active with the focus there when an answer runs.)
 void TypeFileName(QFileDialog& dialog, const QString& name);
 
+/// Runs action once on the progress window, as it is shown: inside the work, before its first
+/// block, however fast the work is.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(std::function<void(QWidget*)> action);
+    ~ProgressWatch() override;
+    int Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    std::function<void(QWidget*)> m_action;
+    int m_seen = 0;
+};
+
+/// Presses the progress window's Cancel.
+void PressCancel(QWidget* progress);
+/// How many progress windows are on screen.
+int VisibleProgressWindows();
+
+/// Waits (two seconds at most) until the keyboard focus is on widget or inside it; false when
+/// it has not come there by then.
+bool FocusComesTo(QWidget* widget);
+/// Where the keyboard focus is, for a failure's message: class, object name and window title.
+std::string FocusWidgetName();
+
 /// A running editor without the logo, with private settings; closed at the end of the test.
 class EditorTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "document/DocumentSwitches.h"
@@ -95,14 +96,42 @@ TEST_F(ViewMouseTest, AClickInsideASelectionEmptiesItOnlyOnRelease)
     MoveHeld({260, 100});
     EXPECT_EQ(View().GetSelEnd(), 33075) << "no new selection while held";
     Release({250, 100});
-    EXPECT_EQ(View().GetSelStart(), 0);
-    EXPECT_EQ(View().GetSelEnd(), 0);
     EXPECT_EQ(View().GetCursor(), 27562) << "the cursor goes to the release point";
+    EXPECT_EQ(View().GetSelStart(), 27562) << "the selection is emptied at the cursor";
+    EXPECT_EQ(View().GetSelEnd(), 27562);
+    EXPECT_EQ(View().Selection().Anchor(), 27562);
     // On an edge the click is not inside: a new selection starts there.
     View().SetSelection(11025, 33075);
     Press({100, 100});
     EXPECT_EQ(View().GetSelEnd(), 11025);
     Release({100, 100});
+}
+
+TEST_F(ViewMouseTest, ShiftKeysAfterAClickInsideASelectionExtendFromTheClick)
+{
+    // Column 250 is frame 27562; one column is 110 frames, 25 columns 2756.
+    using Stroke = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, wide = Qt::ShiftModifier | Qt::ControlModifier;
+    struct Case {
+        const char* name;
+        std::vector<Stroke> keys;
+        int start, end, cursor;
+    };
+    for (const Case& c : {Case{"Shift+Right", {{Qt::Key_Right, shift}}, 27562, 27672, 27672},
+                          Case{"Shift+Left", {{Qt::Key_Left, shift}}, 27452, 27562, 27452},
+                          Case{"Shift+Ctrl+Right", {{Qt::Key_Right, wide}}, 27562, 30318, 30318},
+                          Case{"Shift+Ctrl+Left", {{Qt::Key_Left, wide}}, 24806, 27562, 24806},
+                          Case{"Shift+Right twice", {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}}, 27562, 27782, 27782},
+                          Case{"Shift+Left, Shift+Ctrl+Left", {{Qt::Key_Left, shift}, {Qt::Key_Left, wide}}, 24696, 27562, 24696}}) {
+        View().SetSelection(11025, 33075);
+        View().SetCursor(11025);
+        Press({250, 100});
+        Release({250, 100});
+        for (const auto& [key, mods] : c.keys) QTest::keyClick(&View(), key, mods);
+        EXPECT_EQ(View().GetSelStart(), c.start) << c.name;
+        EXPECT_EQ(View().GetSelEnd(), c.end) << c.name;
+        EXPECT_EQ(View().GetCursor(), c.cursor) << c.name;
+    }
 }
 
 TEST_F(ViewMouseTest, DraggingPastTheEdgeScrollsByTheDistanceAndKeepsOnWhileHeld)

@@ -119,8 +119,8 @@ TEST_F(ViewUndoTest, EveryWindowOfTheSoundShowsTheRestoredSound)
     CSoundDoc& doc = first.GetDocument();
     {
         CEditScope edit(doc, "Copy Sample", 0, 0);
-        ASSERT_TRUE(doc.Sound().SetFrameCount(12000));
-        for (int f = 0; f < 12000; ++f) doc.Sound().SetSample(0, f, 30000);
+        ASSERT_TRUE(edit.Sound().SetFrameCount(12000));
+        for (int f = 0; f < 12000; ++f) edit.Sound().SetSample(0, f, 30000);
         edit.SamplesWritten(0);
     }
     Settle();

@@ -69,7 +69,7 @@ open(sys.argv[2], 'wb').write(b'RIFF' + struct.pack('<I', len(body)) + body)
 
 TEST(KeptChunks, BroadcastWavComesBackByteForByteUnlessAnEditMadeAChunkFalse)
 {
-    if (!HaveTool("ffmpeg") || !HaveTool("python3")) GTEST_SKIP() << "ffmpeg and python3 are needed";
+    VELAR_NEEDS_TOOL("ffmpeg", "ffprobe", "python3");
     TempDir dir;
     const std::string made = dir / "ffmpeg.wav", field = dir / "field.wav";
     ASSERT_EQ(RunCommand("ffmpeg -v error -f lavfi -i sine=d=0.2 -write_bext 1 -metadata description='field take' "
@@ -112,16 +112,14 @@ TEST(KeptChunks, BroadcastWavComesBackByteForByteUnlessAnEditMadeAChunkFalse)
         ASSERT_TRUE(ReadSoundFile(dir / "saved.aiff", aiff));
         EXPECT_TRUE(aiff.Kept().Empty()) << c.edit;
     }
-    if (HaveTool("ffprobe")) {
-        const ToolResult info = RunCommand("ffprobe -v error -show_entries format_tags -of default=nw=1 " + Quote(dir / "saved.wav"));
-        EXPECT_NE(info.output.find("TAG:comment=field take"), std::string::npos) << info.output;
-        EXPECT_NE(info.output.find("TAG:encoded_by=Recorder"), std::string::npos) << info.output;
-    }
+    const ToolResult info = RunCommand("ffprobe -v error -show_entries format_tags -of default=nw=1 " + Quote(dir / "saved.wav"));
+    EXPECT_NE(info.output.find("TAG:comment=field take"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("TAG:encoded_by=Recorder"), std::string::npos) << info.output;
 }
 
 TEST(KeptChunks, MarkersReachOtherProgramsAsChapters)
 {
-    if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    VELAR_NEEDS_TOOL("ffprobe");
     TempDir dir;
     CWaveBuffer s;
     ASSERT_TRUE(s.Create(2, 16, 44100, 44100));

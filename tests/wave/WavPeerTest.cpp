@@ -116,8 +116,7 @@ TEST(WavPeers, FilesFromSoxLoadWithTheirValues)
 
 TEST(WavPeers, OurFilesReadBackInSoxAndPython)
 {
-    const bool haveSox = Available(HaveTool("sox"), "sox"), havePython = Available(HaveTool("python3"), "python3");
-    if (!haveSox && !havePython) GTEST_SKIP() << "neither sox nor python3 is installed";
+    VELAR_NEEDS_TOOL("sox", "soxi", "python3");
     struct Case {
         int channels, bits, rate, frames;
     };
@@ -130,25 +129,21 @@ TEST(WavPeers, OurFilesReadBackInSoxAndPython)
         s.AddMarker(c.frames / 2, "half way", 0);
         const std::string wav = dir / "ours.wav";
         ASSERT_TRUE(s.Save(wav));
-        if (haveSox) {
-            const std::string raw = dir / "ours.raw";
-            const ToolResult r = RunCommand("sox " + Quote(wav) + " -t raw " + Quote(raw));
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-            EXPECT_EQ(ReadBytes(raw), SoundBytes(s));
-            const ToolResult info = RunCommand("soxi " + Quote(wav));
-            EXPECT_NE(info.output.find(Format("Channels       : %d", c.channels)), std::string::npos) << info.output;
-            EXPECT_NE(info.output.find(Format("Sample Rate    : %d", c.rate)), std::string::npos) << info.output;
-        }
-        if (havePython) {
-            const ToolResult r = RunPython("import sys, wave\nw = wave.open(sys.argv[1])\n"
-                                           "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
-                                           "sys.stdout.write(w.readframes(w.getnframes()).hex())\n",
-                                           {wav});
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-            const auto nl = r.output.find('\n');
-            EXPECT_EQ(r.output.substr(0, nl), Format("%d %d %d %d", c.channels, c.bits / 8, c.rate, c.frames));
-            EXPECT_EQ(FromHex(r.output.substr(nl + 1)), SoundBytes(s));
-        }
+        const std::string raw = dir / "ours.raw";
+        const ToolResult converted = RunCommand("sox " + Quote(wav) + " -t raw " + Quote(raw));
+        ASSERT_EQ(converted.exitCode, 0) << converted.output;
+        EXPECT_EQ(ReadBytes(raw), SoundBytes(s));
+        const ToolResult info = RunCommand("soxi " + Quote(wav));
+        EXPECT_NE(info.output.find(Format("Channels       : %d", c.channels)), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find(Format("Sample Rate    : %d", c.rate)), std::string::npos) << info.output;
+        const ToolResult r = RunPython("import sys, wave\nw = wave.open(sys.argv[1])\n"
+                                       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
+                                       "sys.stdout.write(w.readframes(w.getnframes()).hex())\n",
+                                       {wav});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto nl = r.output.find('\n');
+        EXPECT_EQ(r.output.substr(0, nl), Format("%d %d %d %d", c.channels, c.bits / 8, c.rate, c.frames));
+        EXPECT_EQ(FromHex(r.output.substr(nl + 1)), SoundBytes(s));
     }
 }
 

@@ -155,7 +155,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_WINDOW_PREVIOUS, "Activate the previous window", {{"M2", "&Window", "Previous Window"}}, {}, T::ChildWindow, false, O::MainFrame},
 
         // --- Help and the rest ---------------------------------------------------------------
-        {ID_APP_ABOUT, "About the program", {{"M1", "&Help", "&About this program..."}, {"M2", "&Help", "About Derodevuvuz..."}},
+        {ID_APP_ABOUT, "About the program", {{"M1", "&Help", "&About this program..."}, {"M2", "&Help", "About Velar Studio..."}},
          {}, T::None, false, O::App},
         // Pane switching only works in split windows, which the program has none of.
         {ID_NEXT_PANE, "Next pane", {}, {"F6"}, T::None, false, O::None},

@@ -22,6 +22,7 @@
 #include "ui/app/CommandIds.h"
 #include "ui/app/CommandSet.h"
 #include "ui/app/DocCommands.h"
+#include "ui/app/FocusReturn.h"
 #include "ui/app/LogoWindow.h"
 #include "ui/app/MainStatusBar.h"
 #include "ui/transport/PlayMeterBar.h"
@@ -125,6 +126,7 @@ bool CMainFrame::Create(bool showLogo)
         OnUpdate(id, [this](CommandState& s) { s.enabled = !m_mdi->subWindowList().isEmpty(); });
 
     qApp->installEventFilter(this);
+    new CFocusReturn(*this);
     RestorePlacement();
     UpdateMenus();
     QApplication::restoreOverrideCursor();

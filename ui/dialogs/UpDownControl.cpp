@@ -1,5 +1,6 @@
 #include "ui/dialogs/UpDownControl.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +37,36 @@ void CUpDownControl::SetRange(int low, int high)
 }
 
 void CUpDownControl::SetPosition(int position) { m_nPos = std::clamp(position, m_nLow, m_nHigh); }
+
+void CUpDownControl::TakeKeysOf(QWidget* field)
+{
+    if (m_field) m_field->removeEventFilter(this);
+    m_field = field;
+    if (m_field) m_field->installEventFilter(this);
+}
+
+bool CUpDownControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_field || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        Step(1);
+        return true;
+    case Qt::Key_Down:
+        Step(-1);
+        return true;
+    case Qt::Key_PageUp:
+        Step(kPageStep);
+        return true;
+    case Qt::Key_PageDown:
+        Step(-kPageStep);
+        return true;
+    default:
+        return false;
+    }
+}
 
 void CUpDownControl::Step(int delta)
 {

@@ -11,7 +11,14 @@ namespace velar {
 class CUpDownControl : public QWidget {
     Q_OBJECT
 public:
+    /// How far PageUp and PageDown in the field step the control.
+    static constexpr int kPageStep = 10;
+
     explicit CUpDownControl(const QString& name, QWidget* parent = nullptr);
+
+    /// Up and Down in the field beside the control step it like the arrows, PageUp and
+    /// PageDown by kPageStep.
+    void TakeKeysOf(QWidget* field);
 
     void SetRange(int low, int high);
     void SetPosition(int position);
@@ -19,11 +26,14 @@ public:
     int Low() const { return m_nLow; }
     int High() const { return m_nHigh; }
 
-    /// What a click on an arrow does: +1 for up, −1 for down.
+    /// What a click on an arrow does: +1 for up, −1 for down (a page key: ±kPageStep).
     void Step(int delta);
 
     QToolButton* UpButton() const { return m_up; }
     QToolButton* DownButton() const { return m_down; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     /// After a click: its direction and the position now.
@@ -32,6 +42,7 @@ signals:
 private:
     QToolButton* m_up;
     QToolButton* m_down;
+    QWidget* m_field = nullptr;
     int m_nLow = 0;
     int m_nHigh = 100;
     int m_nPos = 0;

@@ -136,13 +136,13 @@ void CViewEditCommands::PasteBlockCopy()
 {
     if (!m_view.HasSelection() || !Prepare()) return;
     const int s = m_view.GetSelStart(), e = m_view.GetSelEnd();
-    int copies = 0;
-    {
-        CEditScope scope(m_view.GetDocument(), kCopySampleLabel, s, e);
-        copies = ::velar::PasteBlockCopy(scope.Sound(), ClipWave::Instance(), s, e);
-        if (copies > 0) scope.Edited();
+    // Refused before the edit opens, so that the refusal costs no undo step.
+    if (BlockCopies(m_view.GetDocument().Sound(), ClipWave::Instance(), s, e) == 0) {
+        ShowMessage(kTooSmallBlock);
+        return;
     }
-    if (copies == 0) ShowMessage(kTooSmallBlock);
+    CEditScope scope(m_view.GetDocument(), kCopySampleLabel, s, e);
+    if (::velar::PasteBlockCopy(scope.Sound(), ClipWave::Instance(), s, e) > 0) scope.Edited();
 }
 
 void CViewEditCommands::PasteNew()
@@ -166,6 +166,8 @@ void CViewEditCommands::MixThrough(const Apply& apply)
     const MixRegion region = MixRegionOf(m_view.GetSelStart(), m_view.GetSelEnd(), m_view.GetCursor(), store.GetFrameCount());
     Dialog dialog(region, &m_view);
     if (dialog.exec() != QDialog::Accepted) return;
+    // Nothing mixes into a sound without frames: refused before the edit takes its undo step.
+    if (m_view.GetDocument().Sound().GetFrameCount() == 0) return;
     {
         CEditScope scope(m_view.GetDocument(), kCopySampleLabel, m_view.GetSelStart(), m_view.GetSelEnd());
         if (apply(dialog, scope.Sound(), store, region)) scope.Edited();

@@ -13,8 +13,8 @@
 
 namespace velar {
 
-CDynamicsDlg::CDynamicsDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Dynamics, {.resetId = 3, .caption = "   Dynamics Setting"}, parent)
+CDynamicsDlg::CDynamicsDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Dynamics, {.resetId = 3, .caption = "   Dynamics Setting"}, parent)
 {
     auto* layout = new QHBoxLayout(Body());
     m_graph = new CDynamicsGraph(Body());

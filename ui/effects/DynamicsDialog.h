@@ -12,7 +12,7 @@ class CDynamicsGraph;
 class CDynamicsDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CDynamicsDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CDynamicsDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CDynamicsParams& Params() const { return m_params; }
     CDynamicsGraph* Graph() const { return m_graph; }

@@ -14,6 +14,7 @@
 #include "ui/effects/ReverbDialog.h"
 #include "ui/effects/VolumeDialog.h"
 #include "ui/transport/ProgressDlg.h"
+#include "ui/view/SoundView.h"
 
 namespace velar {
 namespace {
@@ -53,16 +54,16 @@ CEffectCommands::CEffectCommands(CChildFrame& frame) : m_frame(frame)
     for (const EffectCommand& c : kCommands) OnCommand(c.id, [this, kind = c.kind] { Run(kind); });
 }
 
-std::unique_ptr<CEffectDialog> CEffectCommands::MakeDialog(EffectKind kind, CSoundDoc& doc, QWidget* parent)
+std::unique_ptr<CEffectDialog> CEffectCommands::MakeDialog(EffectKind kind, CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
 {
     switch (kind) {
-    case EffectKind::Volume: return std::make_unique<CVolumeDlg>(doc, parent);
-    case EffectKind::Panpot: return std::make_unique<CPanpotDlg>(doc, parent);
-    case EffectKind::Reverb: return std::make_unique<CReverbDlg>(doc, parent);
-    case EffectKind::Flanger: return std::make_unique<CFlangerDlg>(doc, parent);
-    case EffectKind::Modulator: return std::make_unique<CModulatorDlg>(doc, parent);
-    case EffectKind::Dynamics: return std::make_unique<CDynamicsDlg>(doc, parent);
-    case EffectKind::Equalizer: return std::make_unique<CGraphicEqDlg>(doc, parent);
+    case EffectKind::Volume: return std::make_unique<CVolumeDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Panpot: return std::make_unique<CPanpotDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Reverb: return std::make_unique<CReverbDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Flanger: return std::make_unique<CFlangerDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Modulator: return std::make_unique<CModulatorDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Dynamics: return std::make_unique<CDynamicsDlg>(doc, selStart, selEnd, parent);
+    case EffectKind::Equalizer: return std::make_unique<CGraphicEqDlg>(doc, selStart, selEnd, parent);
     }
     return nullptr;
 }
@@ -81,7 +82,10 @@ void CEffectCommands::Run(EffectKind kind)
     }
     CSoundApp* app = TheApp();
     QWidget* parent = app ? app->MainFrame() : nullptr;
-    std::unique_ptr<CEffectDialog> dialog = MakeDialog(kind, doc, parent);
+    // The selection of this window's view, not of another window on the same sound.
+    const CSoundView* view = m_frame.GetView();
+    const int selStart = view ? view->GetSelStart() : 0, selEnd = view ? view->GetSelEnd() : 0;
+    std::unique_ptr<CEffectDialog> dialog = MakeDialog(kind, doc, selStart, selEnd, parent);
     int result = QDialog::Rejected;
     if (info.dialogComputed) {
         const NotifyWhileOpen notify(doc, dialog.get());
@@ -90,9 +94,9 @@ void CEffectCommands::Run(EffectKind kind)
         result = dialog->exec();
     }
     if (result != QDialog::Accepted || info.dialogComputed) return;
-    CProgressDlg progress(QString::fromLatin1(info.progressSuffix));
+    CProgressDlg progress(QString::fromLatin1(info.progressSuffix), parent);
     progress.Create();
-    ApplyEffect(doc, dialog->Factory(), progress, info.cancellable);
+    ApplyEffect(doc, selStart, selEnd, dialog->Factory(), progress, info.cancellable);
 }
 
 } // namespace velar

@@ -21,8 +21,8 @@ public:
 
     /// Runs one effect's command as its menu item does.
     void Run(EffectKind kind);
-    /// The dialog of an effect over a document.
-    static std::unique_ptr<CEffectDialog> MakeDialog(EffectKind kind, CSoundDoc& doc, QWidget* parent);
+    /// The dialog of an effect over frames selStart … selEnd of a document (equal: the whole sound).
+    static std::unique_ptr<CEffectDialog> MakeDialog(EffectKind kind, CSoundDoc& doc, int selStart, int selEnd, QWidget* parent);
 
 private:
     CChildFrame& m_frame;

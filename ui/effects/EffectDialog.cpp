@@ -1,6 +1,7 @@
 #include "ui/effects/EffectDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,8 +25,8 @@ QString Id(const char* kind, int id) { return QString::fromLatin1(kind) + QStrin
 
 } // namespace
 
-CEffectDialog::CEffectDialog(CSoundDoc& doc, EffectKind kind, const EffectDialogLook& look, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_info(Effect(kind)), m_look(look)
+CEffectDialog::CEffectDialog(CSoundDoc& doc, int selStart, int selEnd, EffectKind kind, const EffectDialogLook& look, QWidget* parent)
+    : QDialog(parent), m_doc(doc), m_nSelStart(selStart), m_nSelEnd(selEnd), m_info(Effect(kind)), m_look(look)
 {
     setObjectName(QString::fromLatin1(m_info.name) + QStringLiteral("Dialog"));
     setWindowTitle(QString::fromLatin1(m_info.title));
@@ -129,13 +130,12 @@ bool CEffectDialog::IsPreviewing() const { return m_player && m_player->IsPlayin
 
 void CEffectDialog::TogglePreview()
 {
+    if (m_bApplying) return;
     if (IsPreviewing()) {
         m_player->Stop();
         return;
     }
-    int start = 0, end = 0;
-    m_doc.GetSelection(start, end);
-    m_player = std::make_unique<CEffectPreview>(m_doc.Sound(), start, end);
+    m_player = std::make_unique<CEffectPreview>(m_doc.Sound(), m_nSelStart, m_nSelEnd);
     std::string why;
     if (!m_player->SetEffect(Factory(), why)) {
         ShowMessage(why);
@@ -153,6 +153,7 @@ void CEffectDialog::SettingsChanged()
 
 void CEffectDialog::Reset()
 {
+    if (m_bApplying) return;
     ResetControls();
     SettingsChanged();
 }
@@ -171,27 +172,48 @@ void CEffectDialog::OnPlayPosition(int bytePos, int dataBytes)
 
 void CEffectDialog::accept()
 {
-    if (!ReadFields()) return;
+    if (m_bApplying || !ReadFields()) return;
     if (m_player) m_player->Stop();
     if (m_info.dialogComputed) Apply();
     QDialog::accept();
 }
 
+void CEffectDialog::reject()
+{
+    if (!m_bApplying) QDialog::reject();
+}
+
 void CEffectDialog::done(int result)
 {
+    if (m_bApplying) return;
     m_bClosing = true;
     m_player.reset();
     QDialog::done(result);
 }
 
+void CEffectDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_bApplying) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void CEffectDialog::Apply()
 {
-    // The progress window is ours, so its Cancel stays reachable while this dialog waits.
-    CProgressDlg progress(QString::fromLatin1(m_info.progressSuffix), this);
-    progress.Create();
-    m_body->setEnabled(false);
-    m_outcome = ApplyEffect(m_doc, Factory(), progress, m_info.cancellable);
-    m_body->setEnabled(true);
+    m_bApplying = true;
+    setEnabled(false);
+    {
+        // Not a child of this dialog, which stands disabled; blocking every other window keeps
+        // its Cancel the only control that answers while the effect runs.
+        CProgressDlg progress(QString::fromLatin1(m_info.progressSuffix), parentWidget());
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.Create();
+        m_outcome = ApplyEffect(m_doc, m_nSelStart, m_nSelEnd, Factory(), progress, m_info.cancellable);
+    }
+    setEnabled(true);
+    m_bApplying = false;
 }
 
 } // namespace velar

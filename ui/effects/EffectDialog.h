@@ -35,20 +35,27 @@ struct EffectDialogLook {
 ///
 /// A subclass lays out its controls in Body(), keeps its settings, says what processing they
 /// make (Factory) and calls SettingsChanged whenever one changes, which the preview hears at
-/// once. OK checks the fields (ReadFields); a dialog-computed effect then applies itself while
-/// the dialog stands disabled, with the progress window above it; the others leave applying to
-/// the document's command after the dialog closed. Closing the dialog, whichever way, ends the
-/// preview; the preview never changes the sound.
+/// once. The preview and the effect work on the selection of the view the command came from.
+/// OK checks the fields (ReadFields); a dialog-computed effect then applies itself while the
+/// whole dialog stands disabled, with the progress window above it the only one that takes
+/// input, and nothing closes the dialog, starts a preview or applies again until it is done;
+/// the others leave applying to the document's command after the dialog closed. Closing the
+/// dialog, whichever way, ends the preview; the preview never changes the sound.
 class CEffectDialog : public QDialog, public IPlayNotify {
     Q_OBJECT
 public:
-    CEffectDialog(CSoundDoc& doc, EffectKind kind, const EffectDialogLook& look, QWidget* parent = nullptr);
+    /// selStart … selEnd: the selection of the view the command came from (equal: the whole sound).
+    CEffectDialog(CSoundDoc& doc, int selStart, int selEnd, EffectKind kind, const EffectDialogLook& look, QWidget* parent = nullptr);
     ~CEffectDialog() override;
 
     /// The processing the settings make now.
     virtual EffectFactory Factory() const = 0;
     const EffectInfo& Info() const { return m_info; }
     CSoundDoc& Document() const { return m_doc; }
+    int SelStart() const { return m_nSelStart; }
+    int SelEnd() const { return m_nSelEnd; }
+    /// Whether OK is applying the effect now.
+    bool IsApplying() const { return m_bApplying; }
     /// How applying ended, for a dialog-computed effect closed with OK.
     EffectOutcome Outcome() const { return m_outcome; }
 
@@ -62,6 +69,7 @@ public:
     void OnPlayPosition(int bytePos, int dataBytes) override;
 
     void accept() override;
+    void reject() override;
     void done(int result) override;
 
     /// Lets a scroll bar move by single steps and drags only: page steps and jumps to an end
@@ -82,11 +90,14 @@ protected:
     bool Closing() const { return m_bClosing; }
     /// A static text in the dialog's text colour.
     QLabel* Text(const QString& text, QWidget* parent, const char* name = nullptr) const;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Apply();
 
     CSoundDoc& m_doc;
+    int m_nSelStart;
+    int m_nSelEnd;
     const EffectInfo& m_info;
     EffectDialogLook m_look;
     QWidget* m_body = nullptr;
@@ -97,6 +108,7 @@ private:
     std::unique_ptr<CEffectPreview> m_player;
     EffectOutcome m_outcome = EffectOutcome::Cancelled;
     bool m_bClosing = false;
+    bool m_bApplying = false;
     bool m_bShownPlaying = false; ///< what the Preview button shows
 };
 

@@ -12,8 +12,8 @@
 
 namespace velar {
 
-CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Equalizer,
+CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Equalizer,
                     {.resetId = 1213, .caption = "    7-Band Graphic EQ", .captionId = 1219, .captionBackground = kCaptionEqualizer, .background = kEqualizerBackground, .barId = 1240, .percentId = 1241, .selectCaption = "Select Tab Number or Delay Time"},
                     parent)
 {
@@ -24,8 +24,9 @@ CGraphicEqDlg::CGraphicEqDlg(CSoundDoc& doc, QWidget* parent)
     for (int k = 0; k < CEqualizerParams::kBands; ++k) {
         auto* s = new QSlider(Qt::Vertical, Body());
         s->setObjectName(QStringLiteral("slider%1").arg(1187 + k));
-        // The top is the slider's minimum, the loudest.
+        // The top is the slider's minimum, the loudest; Up and PageUp move toward it.
         s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
         s->setRange(CEqualizerParams::kMin, CEqualizerParams::kMax);
         s->setPageStep(10);
         s->setTickInterval(40);

@@ -13,7 +13,7 @@ class CEqualizerCurve;
 class CGraphicEqDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CGraphicEqDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CGraphicEqDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CEqualizerParams& Params() const { return m_params; }
 

@@ -11,8 +11,8 @@
 
 namespace velar {
 
-CFlangerDlg::CFlangerDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Flanger,
+CFlangerDlg::CFlangerDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Flanger,
                     {.resetId = 1213, .caption = "   Flanger Settings", .captionId = 1244, .captionBackground = kCaptionTeal, .barId = 1242, .percentId = 1243, .selectCaption = "Select Delay Factor"}, parent)
 {
     auto* layout = new QVBoxLayout(Body());

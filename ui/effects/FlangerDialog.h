@@ -10,7 +10,7 @@ namespace velar {
 class CFlangerDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CFlangerDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CFlangerDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CFlangerParams& Params() const { return m_params; }
 

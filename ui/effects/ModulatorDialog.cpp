@@ -26,8 +26,8 @@ QString FrequencyText(int position) { return QString::fromStdString(Format("%g",
 
 } // namespace
 
-CModulatorDlg::CModulatorDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Modulator, {.resetId = 3, .caption = "   Modulator Settings"}, parent)
+CModulatorDlg::CModulatorDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Modulator, {.resetId = 3, .caption = "   Modulator Settings"}, parent)
 {
     auto* layout = new QHBoxLayout(Body());
     for (int o = 0; o < 2; ++o) {

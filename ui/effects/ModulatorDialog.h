@@ -13,7 +13,7 @@ class CUpDownControl;
 class CModulatorDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CModulatorDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CModulatorDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CModulatorParams& Params() const { return m_params; }
 

@@ -16,8 +16,8 @@
 
 namespace velar {
 
-CPanpotDlg::CPanpotDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Panpot, {.resetId = 3, .caption = "   Panpot/Crossfade Settings"}, parent)
+CPanpotDlg::CPanpotDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Panpot, {.resetId = 3, .caption = "   Panpot/Crossfade Settings"}, parent)
 {
     auto* layout = new QVBoxLayout(Body());
     auto* modes = new QHBoxLayout;

@@ -14,7 +14,7 @@ namespace velar {
 class CPanpotDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CPanpotDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CPanpotDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CPanpotParams& Params() const { return m_params; }
 

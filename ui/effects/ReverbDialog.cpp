@@ -14,8 +14,8 @@
 
 namespace velar {
 
-CReverbDlg::CReverbDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Reverb, {.resetId = 3, .caption = "   Reverberation Setting"}, parent)
+CReverbDlg::CReverbDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Reverb, {.resetId = 3, .caption = "   Reverberation Setting"}, parent)
 {
     auto* layout = new QVBoxLayout(Body());
     auto* times = new QGroupBox(QStringLiteral("Reverb. Time"), Body());

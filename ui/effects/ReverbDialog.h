@@ -14,7 +14,7 @@ class CUpDownControl;
 class CReverbDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CReverbDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CReverbDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CReverbParams& Params() const { return m_params; }
 

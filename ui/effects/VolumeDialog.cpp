@@ -11,8 +11,8 @@
 
 namespace velar {
 
-CVolumeDlg::CVolumeDlg(CSoundDoc& doc, QWidget* parent)
-    : CEffectDialog(doc, EffectKind::Volume,
+CVolumeDlg::CVolumeDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent)
+    : CEffectDialog(doc, selStart, selEnd, EffectKind::Volume,
                     {.resetId = 1213, .caption = "   Volume Settings", .captionId = 1217, .captionBackground = kCaptionTeal, .barId = 1238, .percentId = 1239, .selectCaption = "Select Volume "}, parent)
 {
     auto* layout = new QHBoxLayout(Body());
@@ -20,8 +20,9 @@ CVolumeDlg::CVolumeDlg(CSoundDoc& doc, QWidget* parent)
     auto* inside = new QVBoxLayout(frame);
     m_slider = new QSlider(Qt::Vertical, frame);
     m_slider->setObjectName(QStringLiteral("slider1188"));
-    // The top is the slider's minimum: position 0 is 300 %.
+    // The top is the slider's minimum: position 0 is 300 %. Up and PageUp move toward it.
     m_slider->setInvertedAppearance(true);
+    m_slider->setInvertedControls(true);
     m_slider->setRange(CVolumeParams::kMin, CVolumeParams::kMax);
     m_slider->setTickInterval(50);
     m_slider->setTickPosition(QSlider::TicksBothSides);

@@ -10,7 +10,7 @@ namespace velar {
 class CVolumeDlg : public CEffectDialog {
     Q_OBJECT
 public:
-    explicit CVolumeDlg(CSoundDoc& doc, QWidget* parent = nullptr);
+    explicit CVolumeDlg(CSoundDoc& doc, int selStart, int selEnd, QWidget* parent = nullptr);
     EffectFactory Factory() const override { return FactoryOf(m_params); }
     const CVolumeParams& Params() const { return m_params; }
 

@@ -46,7 +46,7 @@ void CHrirSetBox::LoadKept()
     ShowName();
     emit changed();
     // After the dialog is up, so the message stands in front of it.
-    if (!read) QTimer::singleShot(0, this, [text = CHrirSetChoice::RefusalText(read)] { ShowMessage(text); });
+    if (!read) QTimer::singleShot(0, this, [text = CHrirSetChoice::KeptRefusalText(read)] { ShowMessage(text); });
 }
 
 bool CHrirSetBox::Choose(const QString& path)

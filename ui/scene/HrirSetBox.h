@@ -18,7 +18,7 @@ public:
     CHrirSetBox(int rate, QWidget* parent);
 
     /// The kept choice, read for the rate; a kept file that cannot be used now is named in a
-    /// message (shown once the dialog is up) and the built-in set is used.
+    /// message (shown once the dialog is up) that says the built-in set is used.
     void LoadKept();
     /// Takes a file; false (after the message) when it cannot be used.
     bool Choose(const QString& path);

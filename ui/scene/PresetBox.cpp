@@ -80,8 +80,10 @@ bool CPresetBox::Delete()
         return false;
     }
     m_combo->removeItem(chosen);
-    // What the dialog shows is the user's choice: no other preset is loaded over it.
-    m_combo->setCurrentIndex(-1);
+    // The preset before it takes its place and is loaded; after the first there is none, and
+    // the dialog keeps what it shows.
+    m_combo->setCurrentIndex(chosen - 1);
+    LoadChosen();
     return true;
 }
 

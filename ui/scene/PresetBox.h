@@ -29,7 +29,8 @@ public:
     void Fill();
     /// Asks for a name and saves; false when nothing was saved.
     bool Save();
-    /// Asks, then deletes the chosen preset; the dialog's positions stay as they are.
+    /// Asks, then deletes the chosen preset and chooses and loads the one before it (none
+    /// after the first: the dialog's positions then stay as they are).
     bool Delete();
     /// Loads the chosen preset.
     void LoadChosen();

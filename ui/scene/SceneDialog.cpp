@@ -19,7 +19,8 @@ QString PercentText(int percent) { return QString::fromStdString(Format("%3d%%",
 
 } // namespace
 
-CSceneDialog::CSceneDialog(CSoundDoc& document, QWidget* parent) : QDialog(parent), m_doc(document), m_render(document, this, nullptr)
+CSceneDialog::CSceneDialog(CSoundDoc& document, CSoundView* view, QWidget* parent)
+    : QDialog(parent), m_doc(document), m_render(document, view, this, nullptr)
 {
     setWindowIcon(QIcon(QStringLiteral(":/velar-studio.svg")));
 }
@@ -61,6 +62,9 @@ QHBoxLayout* CSceneDialog::MakeStatusLine(const char* first, const StatusIds& id
     line->addWidget(m_status, 1);
     line->addWidget(m_bar, 1);
     line->addWidget(m_percent);
+    // The line is as high from the start as with the bar shown: otherwise the first preview
+    // takes its height from the scene, and a click lands elsewhere in the views than before.
+    line->addStrut(std::max({m_status->sizeHint().height(), m_bar->sizeHint().height(), m_percent->sizeHint().height()}));
     return line;
 }
 

@@ -13,11 +13,13 @@ class QPushButton;
 namespace velar {
 
 class CSoundDoc;
+class CSoundView;
 
 /// What the two 3D dialogs share: the document and its renderings, the scene's frame, the
 /// status line with the preview's progress, OK that renders before the dialog ends, and the
 /// rule that nothing but the progress window's Cancel answers while a rendering runs (the
-/// dialog neither closes nor starts another). A preview still playing stops with the dialog.
+/// dialog stands disabled: it neither closes nor starts another). A preview still playing
+/// stops with the dialog.
 class CSceneDialog : public QDialog, public IPlayNotify {
     Q_OBJECT
 public:
@@ -34,12 +36,14 @@ protected:
         int status, bar, percent;
     };
 
-    CSceneDialog(CSoundDoc& document, QWidget* parent);
+    /// view: the window the command came from, whose selection is rendered (may be null).
+    CSceneDialog(CSoundDoc& document, CSoundView* view, QWidget* parent);
     ~CSceneDialog() override;
 
     /// The sunken frame (id 1004) the scene window goes in, with its layout.
     QFrame* MakeSceneFrame(const QSize& minimum);
-    /// The status line: the text (first shows at first), the bar and the percent, hidden.
+    /// The status line: the text (first shows at first), the bar and the percent, hidden; as
+    /// high from the start as when they show.
     QHBoxLayout* MakeStatusLine(const char* first, const StatusIds& ids);
     /// A preview starts: no text, the bar and the percent at 0.
     void ShowPreviewStarted();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "document/EditScope.h"
@@ -12,6 +13,7 @@
 #include "spatial/BinauralRender.h"
 #include "spatial/RenderProgressFactory.h"
 #include "ui/transport/ProgressDlg.h"
+#include "ui/view/SoundView.h"
 
 namespace velar {
 namespace {
@@ -63,30 +65,78 @@ private:
     QWidget* m_parent;
 };
 
-// Disables the scene and marks the rendering for its lifetime.
+// Disables the dialog and its scene and marks the rendering for its lifetime.
 class RenderingGuard {
 public:
-    RenderingGuard(bool& flag, QWidget* scene) : m_flag(flag), m_scene(scene)
+    RenderingGuard(bool& flag, QWidget* dialog, QWidget* scene) : m_flag(flag), m_dialog(dialog), m_scene(scene)
     {
         m_flag = true;
-        if (m_scene) m_scene->setEnabled(false);
+        for (QWidget* w : {m_dialog.data(), m_scene.data()})
+            if (w) w->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~RenderingGuard()
     {
         QApplication::restoreOverrideCursor();
-        if (m_scene) m_scene->setEnabled(true);
+        for (QWidget* w : {m_scene.data(), m_dialog.data()})
+            if (w) w->setEnabled(true);
         m_flag = false;
     }
 
 private:
     bool& m_flag;
+    QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_scene;
+};
+
+// The document as the engine sees it through the selection of the view the command came from;
+// everything else goes to the document, which inside the edit writes into that same range.
+class SelectedDocument final : public ISpatialDocument {
+public:
+    SelectedDocument(CSoundDoc& doc, int selStart, int selEnd)
+        : m_doc(doc), m_nStart(std::min(selStart, selEnd)), m_nEnd(std::max(selStart, selEnd))
+    {
+    }
+    const CWaveBuffer& Sound() const override { return m_doc.Sound(); }
+    void GetSelection(int& startFrame, int& endFrame) const override
+    {
+        startFrame = m_nStart;
+        endFrame = m_nEnd;
+    }
+    void WriteFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override
+    {
+        m_doc.WriteFloatPairs(values, play, count, stereo16);
+    }
+    void PreviewFloatPairs(std::span<const float> values, bool play, int count, bool stereo16) override
+    {
+        m_doc.PreviewFloatPairs(values, play, count, stereo16);
+    }
+    void PreviewFloatFrames(std::span<const float> values, bool play, int count, bool stereo16) override
+    {
+        m_doc.PreviewFloatFrames(values, play, count, stereo16);
+    }
+    void OpenPreviewAsNewDocument(const std::string& prefix, int number) override { m_doc.OpenPreviewAsNewDocument(prefix, number); }
+    CWaveBuffer* BeginRenderedResult(bool applyToSound, int frames) override { return m_doc.BeginRenderedResult(applyToSound, frames); }
+    void EndRenderedResult(bool complete, bool play) override { m_doc.EndRenderedResult(complete, play); }
+
+private:
+    CSoundDoc& m_doc;
+    int m_nStart;
+    int m_nEnd;
 };
 
 } // namespace
 
-CSceneRender::CSceneRender(CSoundDoc& document, QWidget* dialog, QWidget* scene) : m_doc(document), m_dialog(dialog), m_scene(scene) {}
+CSceneRender::CSceneRender(CSoundDoc& document, CSoundView* view, QWidget* dialog, QWidget* scene)
+    : m_doc(document), m_view(view), m_dialog(dialog), m_scene(scene)
+{
+}
+
+void CSceneRender::Selection(int& selStart, int& selEnd) const
+{
+    selStart = m_view ? m_view->GetSelStart() : 0;
+    selEnd = m_view ? m_view->GetSelEnd() : 0;
+}
 
 bool CSceneRender::IsPreviewPlaying() const
 {
@@ -99,13 +149,17 @@ void CSceneRender::StopPreview()
     if (IsPreviewPlaying()) m_doc.Preview().Stop(true);
 }
 
-CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::string& title, bool applyToSound, bool play)
+CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::string& title, bool applyToSound, bool play, int selStart,
+                                          int selEnd)
 {
     if (m_bRendering) return Result::Failed;
-    RenderingGuard guard(m_bRendering, m_scene);
-    ProgressWindows progress(m_dialog);
-    const bool rendered = source.moving ? RenderMovingSource(m_doc, source.path, title, applyToSound, false, progress, source.responses.get())
-                                        : RenderFixedSource(m_doc, source.position, title, applyToSound, play, progress, source.responses.get());
+    RenderingGuard guard(m_bRendering, m_dialog, m_scene);
+    // Not the dialog, which stands disabled with everything in it.
+    ProgressWindows progress(m_dialog ? m_dialog->parentWidget() : nullptr);
+    SelectedDocument target(m_doc, selStart, selEnd);
+    const CHrirSet* responses = source.responses.get();
+    const bool rendered = source.moving ? RenderMovingSource(target, source.path, title, applyToSound, false, progress, responses)
+                                        : RenderFixedSource(target, source.position, title, applyToSound, play, progress, responses);
     if (progress.cancelled) return Result::Cancelled;
     return rendered ? Result::Rendered : Result::Failed;
 }
@@ -113,8 +167,10 @@ CSceneRender::Result CSceneRender::Render(const SceneSource& source, const std::
 CSceneRender::Result CSceneRender::Apply(const SceneSource& source, const std::string& title)
 {
     StopPreview();
-    CEditScope scope(m_doc, kCopySampleLabel);
-    const Result result = Render(source, title, true, false);
+    int selStart = 0, selEnd = 0;
+    Selection(selStart, selEnd);
+    CEditScope scope(m_doc, kCopySampleLabel, selStart, selEnd);
+    const Result result = Render(source, title, true, false, selStart, selEnd);
     if (result != Result::Rendered) scope.Cancel();
     return result;
 }
@@ -124,7 +180,9 @@ CSceneRender::Result CSceneRender::Preview(const SceneSource& source, const std:
     StopPreview();
     // The fixed source's preview is played by the document as soon as it is filled; the
     // moving source's is started here once the rendering has returned.
-    const Result result = Render(source, title, false, !source.moving);
+    int selStart = 0, selEnd = 0;
+    Selection(selStart, selEnd);
+    const Result result = Render(source, title, false, !source.moving, selStart, selEnd);
     if (result != Result::Rendered) {
         StopPreview();
         return result;

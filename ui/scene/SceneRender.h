@@ -12,6 +12,7 @@ class QWidget;
 namespace velar {
 
 class CSoundDoc;
+class CSoundView;
 
 /// Where a 3D dialog's source is: one position, or a path when it moves.
 struct SceneSource {
@@ -27,15 +28,17 @@ struct SceneSource {
 /// fills the preview sound and plays it. A rendering whose progress was cancelled changes
 /// nothing and plays nothing.
 ///
-/// While a rendering runs the progress window is the only one that takes input: the dialog
-/// and its scene cannot start another rendering or close under it (IsRendering tells them).
-/// Playback always starts here, on the interface thread.
+/// Both render the selection of the view the command came from, read when the rendering
+/// starts. While a rendering runs the progress window is the only one that takes input: the
+/// dialog stands disabled and cannot start another rendering or close under it (IsRendering
+/// tells it). Playback always starts here, on the interface thread.
 class CSceneRender {
 public:
     enum class Result { Rendered, Cancelled, Failed };
 
-    /// dialog parents the progress window; scene is disabled while a rendering runs.
-    CSceneRender(CSoundDoc& document, QWidget* dialog, QWidget* scene);
+    /// view: whose selection is rendered (null: the whole sound); dialog and scene are disabled
+    /// while a rendering runs.
+    CSceneRender(CSoundDoc& document, CSoundView* view, QWidget* dialog, QWidget* scene);
 
     /// OK: the selection rendered into the sound (a stereo sound) or into the preview sound
     /// (a mono sound's stereo result, which the caller opens as a new sound).
@@ -51,9 +54,11 @@ public:
     bool IsPreviewPlaying() const;
 
 private:
-    Result Render(const SceneSource& source, const std::string& title, bool applyToSound, bool play);
+    Result Render(const SceneSource& source, const std::string& title, bool applyToSound, bool play, int selStart, int selEnd);
+    void Selection(int& selStart, int& selEnd) const;
 
     CSoundDoc& m_doc;
+    QPointer<CSoundView> m_view;
     QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_scene;
     bool m_bRendering = false;

@@ -33,6 +33,6 @@ void CSound3DCommands::Run(const char* prefix, Args&&... args)
 
 void CSound3DCommands::OnSystemDefined() { Run<CSystemSoundDlg>(kSystemSoundPrefix, m_frame.GetView()); }
 
-void CSound3DCommands::OnUserDefined() { Run<CUserSoundDlg>(kUserSoundPrefix); }
+void CSound3DCommands::OnUserDefined() { Run<CUserSoundDlg>(kUserSoundPrefix, m_frame.GetView()); }
 
 } // namespace velar

@@ -32,7 +32,7 @@ namespace velar {
 QString CSystemSoundDlg::DefaultModelPath() { return QString::fromStdString(DataFolder()) + QLatin1Char('/') + QLatin1String(kListenerModelFile); }
 
 CSystemSoundDlg::CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent, const QString& modelPath)
-    : CSceneDialog(document, parent), m_pView(view)
+    : CSceneDialog(document, view, parent), m_pView(view)
 {
     setObjectName(QStringLiteral("SystemDefinedDialog"));
     setWindowTitle(QStringLiteral("System Defined"));

@@ -29,8 +29,9 @@ public:
     static constexpr const char* kMovingTitle = "System Moving Sound";
     static constexpr float kDefaultDecay = 1.5f;
 
-    /// view gives the "Se&lection" dialog its selection (may be null: the button then does
-    /// nothing); the listener model is read from modelPath, by default the data folder's.
+    /// view: the window the command came from, whose selection is rendered and which the
+    /// "Se&lection" dialog changes (may be null: the whole sound is rendered and the button
+    /// does nothing); the listener model is read from modelPath, by default the data folder's.
     CSystemSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent = nullptr, const QString& modelPath = {});
     /// The listener model that ships with the program.
     static QString DefaultModelPath();

@@ -55,8 +55,8 @@ QPushButton* Toggle(const QString& text, const QString& name, bool on, const QSt
 
 } // namespace
 
-CUserSoundDlg::CUserSoundDlg(CSoundDoc& document, QWidget* parent, const QString& modelPath)
-    : CSceneDialog(document, parent)
+CUserSoundDlg::CUserSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent, const QString& modelPath)
+    : CSceneDialog(document, view, parent)
 {
     setObjectName(QStringLiteral("UserDefinedDialog"));
     setWindowTitle(QStringLiteral("User Defined"));

@@ -13,6 +13,7 @@ namespace velar {
 class CHrirSetBox;
 class CPresetBox;
 class CPresetStore;
+class CSoundView;
 class CUserSceneView;
 
 /// "User Defined": places the selection anywhere in the four views of the user scene, or
@@ -32,8 +33,9 @@ public:
     static constexpr const char* kMovingTitle = "User Moving Sound";
     static constexpr const char* kDeleteQuestion = "Do you want to Delete?";
 
-    /// The listener model is read from modelPath, by default the data folder's.
-    CUserSoundDlg(CSoundDoc& document, QWidget* parent = nullptr, const QString& modelPath = {});
+    /// view: the window the command came from, whose selection is rendered (may be null: the
+    /// whole sound); the listener model is read from modelPath, by default the data folder's.
+    CUserSoundDlg(CSoundDoc& document, CSoundView* view, QWidget* parent = nullptr, const QString& modelPath = {});
     ~CUserSoundDlg() override;
 
     CUserScene& Scene() { return m_scene; }

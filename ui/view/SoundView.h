@@ -63,8 +63,8 @@ public:
     void ApplySettings();
 
     // --- selection and cursor, in frames --------------------------------------------------------
-    int GetSelStart() const override { return m_sel.Start(); }
-    int GetSelEnd() const override { return m_sel.End(); }
+    int GetSelStart() const { return m_sel.Start(); }
+    int GetSelEnd() const { return m_sel.End(); }
     bool HasSelection() const { return !m_sel.IsEmpty(); }
     /// Start or end alone; the other edge follows so that start ≤ end.
     void SetSelStart(int frame);

@@ -160,8 +160,11 @@ void CViewMouse::Release(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
     if (m_drag == Drag::CollapseOnRelease) {
-        m_view.SetSelection(0, 0);
+        // The selection empties where the cursor lands, so Shift and the arrows extend from the click.
         m_view.SetCursor(m_view.FrameOfColumn(std::clamp(p.x(), 0, m_view.WaveWidth())));
+        const int frame = m_view.GetCursor();
+        m_view.SetSelection(frame, frame);
+        m_view.SetAnchor(frame);
     }
     m_repeat.stop();
     m_drag = Drag::None;

@@ -15,7 +15,7 @@ class CSoundView;
 /// Left button: in the wave area a click sets the cursor and starts a selection from it
 /// (the drag spans cursor … mouse, scrolling while the mouse is left or right of the wave
 /// area); Shift moves the nearer selection edge instead; a click inside a selection empties
-/// it on release. In the rulers a drag scrolls that axis; on a marker tag it moves the
+/// it on release at the release point, which becomes cursor and anchor. In the rulers a drag scrolls that axis; on a marker tag it moves the
 /// marker (Shift: the nearer selection edge goes to the marker). A double click selects
 /// between the markers around the frame. Dragging from the zoomer corner zooms both axes.
 /// Right button: the pop-up menu of the place. Without a button: the sample values under

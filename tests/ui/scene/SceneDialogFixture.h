@@ -39,37 +39,6 @@ T* Control(QWidget& dialog, const char* name)
     return control;
 }
 
-/// Runs action once on the progress window, as it is shown: inside the rendering, before its
-/// first block, however fast the rendering is.
-class ProgressWatch : public QObject {
-public:
-    explicit ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
-    ~ProgressWatch() override { qApp->removeEventFilter(this); }
-    int Seen() const { return m_seen; }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* w = qobject_cast<QWidget*>(object);
-        if (event->type() == QEvent::Show && w && w->isWindow() && w->objectName() == QLatin1String("ProgressDialog") && !m_seen++)
-            m_action(w);
-        return false;
-    }
-
-private:
-    std::function<void(QWidget*)> m_action;
-    int m_seen = 0;
-};
-
-inline void PressCancel(QWidget* progress) { progress->findChild<QPushButton*>(QStringLiteral("button2"))->click(); }
-
-inline int VisibleProgressWindows()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == QLatin1String("ProgressDialog") && w->isVisible();
-    return n;
-}
-
 /// A running editor on the virtual device, with undo steps kept.
 class SceneDialogTest : public EditorTest {
 protected:

@@ -19,6 +19,7 @@
 #include "audio/VirtualDeviceSystem.h"
 #include "audio/WaveDevice.h"
 #include "document/DocumentSwitches.h"
+#include "document/EditScope.h"
 #include "document/SoundDoc.h"
 #include "spatial/SystemScene.h"
 #include "tests/ui/SoundServerFixture.h"
@@ -179,6 +180,66 @@ TEST_F(SystemDialogTest, WhileARenderingRunsOnlyItsCancelAnswers)
     EXPECT_EQ(Bytes(doc->Sound()), before);
 }
 
+// Two windows on one sound (Window > New Window): OK and Preview render the selection of the
+// window the command came from, not the first window's; afterwards the keyboard is back there.
+TEST_F(SystemDialogTest, OkAndPreviewRenderTheSelectionOfTheWindowTheCommandCameFrom)
+{
+    const std::string path = MakeSound("two.wav", 2, 16, 3 * 22050);
+    CSoundDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* first = App().FrameOf(doc);
+    Command(ID_WINDOW_NEW);
+    CChildFrame* second = Child();
+    ASSERT_NE(second, first);
+    second->GetView()->SetSelection(1000, 9000);
+    ASSERT_FALSE(first->GetView()->HasSelection());
+    RunDialog([&](CSystemSoundDlg& d) {
+        Pick(d, 13);
+        Press(d, 1020);
+        EXPECT_EQ(doc->Preview().GetFrameCount(), 8000) << "the preview renders the second window's selection";
+        Press(d, 1020);
+        Press(d, 1);
+        EXPECT_TRUE(d.Applied());
+    });
+    EXPECT_EQ(Samples(doc->Sound()), Samples(Cli(path, {"--ball", "13", "--start", "1000", "--frames", "8000"})));
+    EXPECT_TRUE(FocusComesTo(second->GetView())) << FocusWidgetName();
+}
+
+// While a rendering runs the whole dialog stands disabled, and a cancelled OK leaves the sound
+// and every step of a full undo store as they were.
+TEST_F(SystemDialogTest, WhileItRendersTheDialogStandsDisabledAndACancelCostsNoUndoStep)
+{
+    CSoundDoc* doc = Open(MakeSound("long.wav", 2, 16, 3 * 22050));
+    ASSERT_NE(doc, nullptr);
+    // A full store of steps that changed no sample.
+    for (int i = 0; i < CUndoManager::kDocumentDepth; ++i) {
+        CEditScope edit(*doc, kCopySampleLabel, 0, 10);
+        edit.Sound();
+        edit.SamplesWritten(0);
+    }
+    ASSERT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+    const std::vector<uint8_t> before = Bytes(doc->Sound());
+    const CUndoCommand* oldest = doc->Undo().GetRecord(1);
+    RunDialog([&](CSystemSoundDlg& d) {
+        Pick(d, 13);
+        bool enabledWhileRendering = true;
+        {
+            ProgressWatch cancel([&](QWidget* progress) {
+                enabledWhileRendering = d.isEnabled();
+                PressCancel(progress);
+            });
+            Press(d, 1);
+            EXPECT_EQ(cancel.Seen(), 1);
+        }
+        EXPECT_FALSE(enabledWhileRendering) << "the whole dialog stands disabled while it renders";
+        EXPECT_TRUE(d.isEnabled());
+        EXPECT_EQ(Bytes(doc->Sound()), before);
+        EXPECT_EQ(doc->Undo().GetRecordCount(), CUndoManager::kDocumentDepth);
+        EXPECT_EQ(doc->Undo().GetRecord(1), oldest) << "the oldest step stays";
+        Press(d, 2);
+    });
+}
+
 TEST_F(SystemDialogTest, PreviewPlaysFollowsPlaybackAndStopsWithTheDialog)
 {
     CSoundDoc* doc = Open(MakeSound("mono.wav", 1, 16, 22050));
@@ -311,6 +372,54 @@ TEST_F(SystemDialogTest, PresetsAreSavedChosenAndDeletedInSystemsoundIni)
     });
 }
 
+TEST_F(SystemDialogTest, DeletingAPresetChoosesAndLoadsTheOneBeforeIt)
+{
+    const std::string ini = settings.File("Systemsound.ini");
+    {
+        std::ofstream(ini) << "[Front]\nPoints=13  0   \n\n[Back]\nPoints= 22 19\n\n[Side]\nPoints=14  15  \n";
+    }
+    Open(MakeSound("mono.wav", 1, 16, 2000));
+    RunDialog([&](CSystemSoundDlg& d) {
+        auto* combo = Control<QComboBox>(d, "combo1028");
+        ASSERT_EQ(combo->count(), 3);
+        combo->setCurrentIndex(2);
+        emit combo->activated(2);
+        ASSERT_EQ(d.Scene().StartBall(), 14);
+        const struct {
+            const char* shown; // in the box after the deletion, and loaded
+            int start, end;
+        } steps[] = {{"Back", 22, 19}, {"Front", 13, 0}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.shown);
+            modal.Expect(ModalDriver::Press(QMessageBox::Yes));
+            Press(d, 1037);
+            EXPECT_EQ(combo->currentText(), step.shown);
+            EXPECT_TRUE(d.Scene().IsMoving());
+            EXPECT_TRUE(Control<QRadioButton>(d, "radio1153")->isChecked());
+            EXPECT_EQ(d.Scene().StartBall(), step.start);
+            EXPECT_EQ(d.Scene().EndBall(), step.end);
+        }
+        EXPECT_EQ(ReadText(ini), "[Front]\nPoints=13  0   \n\n");
+    });
+}
+
+// The status line is as high before the first preview as during it: the scene keeps its size,
+// so a pick lands where it did.
+TEST_F(SystemDialogTest, TheFirstPreviewLeavesTheSceneItsSize)
+{
+    Open(MakeSound("mono.wav", 1, 16, 22050));
+    RunDialog([&](CSystemSoundDlg& d) {
+        const QSize scene = d.SceneView()->size(), dialog = d.size();
+        Pick(d, 13);
+        Press(d, 1020);
+        ASSERT_FALSE(Control<QProgressBar>(d, "progress1224")->isHidden());
+        Settle();
+        EXPECT_EQ(d.SceneView()->size(), scene);
+        EXPECT_EQ(d.size(), dialog);
+        Press(d, 1020);
+    });
+}
+
 TEST_F(SystemDialogTest, APresetFileThatCannotBeReadIsNamedAndKept)
 {
     const std::string ini = settings.File("Systemsound.ini");
@@ -395,7 +504,7 @@ protected:
     void SetUp() override
     {
         if (const std::string why = SoundServerMissing(); !why.empty()) VELAR_NEEDS(false, "PulseAudio (" + why + ")");
-        ASSERT_TRUE(HaveTool("parecord")) << "pulseaudio-utils is missing (scripts/packages/audio.txt)";
+        VELAR_NEEDS_TOOL("parecord");
         SystemDialogTest::SetUp();
         m_server = CreateDeviceSystem("pulse");
         ASSERT_TRUE(m_server);

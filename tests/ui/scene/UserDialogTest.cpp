@@ -112,7 +112,7 @@ protected:
     }
 };
 
-struct OkCase {
+struct UserOkCase {
     const char* what;
     int channels;
     int selStart, selEnd;
@@ -122,7 +122,7 @@ struct OkCase {
 
 TEST_F(UserDialogTest, OkGivesWhatTheCommandLineToolGives)
 {
-    const OkCase cases[] = {
+    const UserOkCase cases[] = {
         {"mono, fixed 34 pixels right in the top view", 1, 0, 0,
          [](UserDialogTest&, CUserSoundDlg& d) { Click(d, CUserScene::TopView, 0, -34); },
          [](CUserSoundDlg&) { return QStringList{"--position", "1,0,0"}; }},
@@ -151,7 +151,7 @@ TEST_F(UserDialogTest, OkGivesWhatTheCommandLineToolGives)
          [](CUserSoundDlg&) { return QStringList{"--position", "-2,0,0"}; }},
     };
     int n = 0;
-    for (const OkCase& c : cases) {
+    for (const UserOkCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = MakeSound(("in" + std::to_string(++n) + ".wav").c_str(), c.channels, 16, 11025);
         CSoundDoc* doc = Open(path);
@@ -356,13 +356,14 @@ TEST_F(UserDialogTest, PresetsAreSavedAndReadBackInUsersoundIni)
         Press(d, 1180);
         EXPECT_EQ(question, "\"Up\"Will you delete the preset?");
         EXPECT_EQ(ReadText(ini), "[Round]\npoint Count=  2\nPoints=10  0   -20 0   5   34  \n\n");
-        EXPECT_EQ(Rows(d).size(), 3u) << "deleting a preset keeps the points shown";
+        EXPECT_EQ(combo->currentText(), "Round") << "the preset before the deleted one is chosen";
+        EXPECT_EQ(Rows(d), (std::vector<Row>{{"1", "10", "0", "-20"}, {"2", "0", "5", "34"}})) << "and loaded";
     });
 }
 
 TEST_F(UserDialogTest, ASofaSetChosenHereRendersAsTheCommandLineToolDoes)
 {
-    if (const std::string why = SofaToolMissing(); !why.empty()) GTEST_SKIP() << why;
+    VELAR_NEEDS_TOOL("ncgen");
     SofaLayout layout;
     layout.directions = FewDirections();
     const std::string sofa = files / "mine.sofa";
@@ -405,6 +406,52 @@ TEST_F(UserDialogTest, ASofaSetChosenHereRendersAsTheCommandLineToolDoes)
     EXPECT_EQ(kHrirSetFile.Read(), "");
 }
 
+// A set kept from an earlier choice whose file has gone: the dialog says the built-in set is
+// used, once, and forgets the file. The dialogs are opened here rather than from the menu, so
+// that a message where none belongs is noted instead of standing in the dialog's place.
+TEST_F(UserDialogTest, AKeptSofaSetWhoseFileHasGoneIsForgottenForTheBuiltInSet)
+{
+    const std::string gone = files / "gone.sofa";
+    kHrirSetFile.Write(gone);
+    CSoundDoc* doc = Open(MakeSound("mono.wav", 1, 16, 2000));
+    QString shown;
+    modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &shown));
+    for (int opening : {1, 2}) {
+        SCOPED_TRACE(opening);
+        CUserSoundDlg dialog(*doc, App().FrameOf(doc)->GetView(), &Frame());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Settle(); // the message, if any, is shown once the dialog is up
+        EXPECT_EQ(Control<QLabel>(dialog, "staticHrtf")->text(), "Built-in (MIT KEMAR)");
+        EXPECT_EQ(kHrirSetFile.Read(), "");
+        dialog.reject();
+    }
+    EXPECT_EQ(shown.toStdString(), gone + " cannot be read: No such file or directory. The built-in set is used from now on.");
+    EXPECT_TRUE(modal.Unexpected().isEmpty()) << "the second opening said: " << modal.Unexpected().join(" | ").toStdString();
+}
+
+// The status line is as high before the first preview as during it: the four views keep their
+// size, so a click lands on the same scene coordinates as before.
+TEST_F(UserDialogTest, TheFirstPreviewLeavesTheViewsTheirSize)
+{
+    Open(MakeSound("mono.wav", 1, 16, 22050));
+    RunDialog([&](CUserSoundDlg& d) {
+        const QSize scene = d.SceneView()->size(), dialog = d.size();
+        const QPoint pixel = At(d, CUserScene::FrontView, 40, 30);
+        QTest::mouseClick(d.SceneView(), Qt::LeftButton, Qt::NoModifier, pixel);
+        const QString x = Control<QLineEdit>(d, "edit1022")->text(), y = Control<QLineEdit>(d, "edit1023")->text();
+        Press(d, 1005);
+        ASSERT_FALSE(Control<QProgressBar>(d, "progress1221")->isHidden());
+        Settle();
+        EXPECT_EQ(d.SceneView()->size(), scene);
+        EXPECT_EQ(d.size(), dialog);
+        Press(d, 1005);
+        QTest::mouseClick(d.SceneView(), Qt::LeftButton, Qt::NoModifier, pixel);
+        EXPECT_EQ(Control<QLineEdit>(d, "edit1022")->text(), x);
+        EXPECT_EQ(Control<QLineEdit>(d, "edit1023")->text(), y);
+    });
+}
+
 TEST_F(UserDialogTest, CancellingTheProgressWritesNothingAndOnlyCancelAnswers)
 {
     CSoundDoc* doc = Open(MakeSound("long.wav", 2, 16, 3 * 22050));
@@ -433,6 +480,39 @@ TEST_F(UserDialogTest, CancellingTheProgressWritesNothingAndOnlyCancelAnswers)
         EXPECT_EQ(doc->Undo().GetRecordCount(), 0);
     });
     EXPECT_FALSE(doc->IsModified());
+}
+
+// However the dialog and its progress window close, the keyboard is back in the sound's window.
+TEST_F(UserDialogTest, FocusComesBackToTheSoundsWindowAfterTheDialogAndItsProgress)
+{
+    CSoundDoc* doc = Open(MakeSound("focus.wav", 2, 16, 22050));
+    ASSERT_NE(doc, nullptr);
+    Command(ID_WINDOW_NEW);
+    CChildFrame* window = Child();
+    const struct {
+        const char* what;
+        std::function<void(UserDialogTest&, CUserSoundDlg&)> close;
+    } cases[] = {
+        {"OK after a cancelled rendering", [](UserDialogTest&, CUserSoundDlg& d) {
+             {
+                 ProgressWatch cancel(PressCancel);
+                 Press(d, 1);
+             }
+             Press(d, 1);
+         }},
+        {"Cancel after a preview", [](UserDialogTest&, CUserSoundDlg& d) {
+             Press(d, 1005);
+             Press(d, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDialog([&](CUserSoundDlg& d) {
+            Click(d, CUserScene::FrontView, 60, 0);
+            c.close(*this, d);
+        });
+        EXPECT_TRUE(FocusComesTo(window->GetView())) << FocusWidgetName();
+    }
 }
 
 TEST_F(UserDialogTest, ThePreviewPlaysTheSceneFollowsAndTheStatusSaysHowItEnded)

@@ -17,8 +17,8 @@
 namespace velar {
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kUserWidth = 400;
+constexpr int kUserHeight = 300;
 const SceneColour kGreen{0.1f, 0.5f, 0.1f};
 const SceneColour kDarkRed{0.4f, 0.0f, 0.0f};
 
@@ -29,8 +29,8 @@ protected:
         model.Load(VELAR_LISTENER_MODEL, kUserSceneModelMessages);
         ASSERT_TRUE(model.Messages().empty());
         view = std::make_unique<CUserSceneView>(scene, model);
-        view->setMinimumSize(kWidth, kHeight);
-        view->resize(kWidth, kHeight);
+        view->setMinimumSize(kUserWidth, kUserHeight);
+        view->resize(kUserWidth, kUserHeight);
         view->SetClock([this] { return now; });
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::kExposedWithinMs)) << "the scene window was not shown";
@@ -39,7 +39,7 @@ protected:
     QImage Frame()
     {
         QImage image = view->grabFramebuffer();
-        EXPECT_EQ(image.size(), QSize(kWidth, kHeight));
+        EXPECT_EQ(image.size(), QSize(kUserWidth, kUserHeight));
         return image;
     }
     QPoint Seen(int v, const ScenePoint& p) const
@@ -117,7 +117,7 @@ TEST_F(UserSceneViewTest, HoldingTheButtonRecordsTwentyPointsASecondAndTheyAreDr
     scene.showNumbers = false;
     view->update();
     EXPECT_FALSE(whiteNear(Frame()));
-    const QPoint gridLine(kWidth / 4 + 20, kHeight / 2 + 8);
+    const QPoint gridLine(kUserWidth / 4 + 20, kUserHeight / 2 + 8);
     EXPECT_TRUE(ColourNear(Frame(), gridLine, 1, qRgb(133, 133, 133), 4));
     scene.showGrid = false;
     view->update();
