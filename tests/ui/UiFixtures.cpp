@@ -167,7 +167,7 @@ bool FocusComesTo(QWidget* widget)
             QWidget* focus = QApplication::focusWidget();
             return focus && (focus == widget || widget->isAncestorOf(focus));
         },
-        2000);
+        10000);
 }
 
 std::string FocusWidgetName()

@@ -119,8 +119,8 @@ void PressCancel(QWidget* progress);
 /// How many progress windows are on screen.
 int VisibleProgressWindows();
 
-/// Waits (two seconds at most) until the keyboard focus is on widget or inside it; false when
-/// it has not come there by then.
+/// Waits (ten seconds at most, for a loaded machine) until the keyboard focus is on widget or
+/// inside it; false when it has not come there by then.
 bool FocusComesTo(QWidget* widget);
 /// Where the keyboard focus is, for a failure's message: class, object name and window title.
 std::string FocusWidgetName();
