@@ -4,12 +4,6 @@
 
 namespace velar {
 
-namespace {
-constexpr const char* kLostText =
-    "The playback device stopped answering; playback was stopped. Check that the sound server or JACK is running, "
-    "then play again.";
-} // namespace
-
 CPortAudioWaveOut::CPortAudioWaveOut(IDeviceEventTarget& target, const DeviceFormat& format)
     : m_target(target), m_format(format), m_stream(CPortAudioStream::Direction::Output, format)
 {
@@ -80,7 +74,8 @@ DeviceStatus CPortAudioWaveOut::Write(WaveHeader& header)
 {
     if (!m_stream.IsOpen()) return {kMmInvalidHandle, "The playback stream is closed."};
     std::lock_guard lock(m_mutex);
-    if (m_lost) return {kMmNoDriver, kLostText};
+    // The buffers handed back failed may not have reached the deck yet; it says the same then.
+    if (m_lost) return {kMmNoDriver, kPlaybackLostText};
     header.done = false;
     m_queue.push_back({&header});
     Feed();

@@ -146,9 +146,7 @@ DeviceStatus CPulseWaveOut::Write(WaveHeader& header)
 {
     if (!m_stream) return {kMmInvalidHandle, "The playback stream is closed."};
     PulseLock lock(m_system.Loop());
-    if (m_failed)
-        return {kMmNoDriver, "The playback device went away. Check that the sound server is running and the device is "
-                             "connected, then play again."};
+    if (m_failed) return {kMmNoDriver, kPlaybackLostText};
     header.done = false;
     m_pending.push_back({&header, 0});
     if (const size_t room = pa_stream_writable_size(m_stream); room != static_cast<size_t>(-1)) Feed(room);

@@ -300,7 +300,7 @@ void CVirtualDeviceSystem::SetDeviceCount(int outputs, int inputs)
 bool CVirtualDeviceSystem::TakeFailure(const std::string& call, DeviceStatus& status)
 {
     if (call == "write" && m_out && m_out->Lost()) {
-        status = {kMmNoDriver, "The virtual playback device went away."};
+        status = {kMmNoDriver, kPlaybackLostText};
         return true;
     }
     for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {

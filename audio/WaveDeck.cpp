@@ -303,8 +303,7 @@ void CWaveDeck::OnBufferDone()
     // A device that went away returns its buffers failed or refuses new ones: stop and say so,
     // rather than wait for buffers that never come back.
     if (failure || !status) {
-        if (status) status = {failure, "The playback device went away. Check that the sound server is running and "
-                                       "that the device is connected, then play again."};
+        if (status) status = {failure, kPlaybackLostText};
         Stop(true);
         m_bBusy = false;
         ReportError(status);

@@ -45,6 +45,12 @@ inline constexpr unsigned kMmNoDriver = 6;       ///< the device went away
 inline constexpr unsigned kMmNoMem = 7;
 inline constexpr unsigned kMmBadFormat = 32;     ///< the format was refused
 
+/// What the user reads when the playback device goes away, whichever notices it first: the deck
+/// from buffers handed back failed, or the device refusing the next buffer.
+inline constexpr const char* kPlaybackLostText =
+    "The playback device went away. Check that the sound server (or JACK) is running and that the device is connected, "
+    "then play again.";
+
 /// The PCM format a deck opens a device with.
 struct DeviceFormat {
     int channels = 2;

@@ -1,11 +1,14 @@
 #include "base/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,28 +34,63 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// The open temporary files, for a signal handler: plain fixed slots, written only between
-// mkstemp and unlink, read with no lock or allocation.
+// The temporary files of this process, for a signal handler: fixed slots read with no lock or
+// allocation. A slot is 0 (free), 1 (being filled) or 2 (named, removed by a handler).
 constexpr int kSlots = 16;
 constexpr size_t kPathBytes = PATH_MAX;
 char g_temporary[kSlots][kPathBytes];
-volatile sig_atomic_t g_used[kSlots];
+std::atomic<int> g_slot[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots");
 
-void Register(const std::string& path)
+// Threads inside a window where a file exists that its slot does not name yet (or a slot still
+// names a file that was just renamed away). A handler running on another thread waits for them.
+std::atomic<int> g_inWindow{0};
+// Set by the handler before it waits: from then on no thread makes or renames a temporary file.
+std::atomic<bool> g_ending{false};
+
+// Keeps the signals that remove temporary files off this thread while it creates or renames
+// one: a handler here could not wait for the window it interrupted, and one on another thread
+// waits until the window closes, so no file ever exists unnamed when the process ends.
+class SignalWindow {
+public:
+    SignalWindow()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+        ++g_inWindow;
+    }
+    ~SignalWindow()
+    {
+        --g_inWindow;
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SignalWindow(const SignalWindow&) = delete;
+    SignalWindow& operator=(const SignalWindow&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+bool Register(const std::string& path)
 {
-    if (path.size() >= kPathBytes) return;
-    for (int i = 0; i < kSlots; ++i)
-        if (!g_used[i]) {
+    if (path.size() >= kPathBytes) return false;
+    for (int i = 0; i < kSlots; ++i) {
+        int free = 0;
+        if (g_slot[i].compare_exchange_strong(free, 1)) {
             std::memcpy(g_temporary[i], path.c_str(), path.size() + 1);
-            g_used[i] = 1;
-            return;
+            g_slot[i] = 2;
+            return true;
         }
+    }
+    return false;
 }
 
 void Unregister(const std::string& path)
 {
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i] && path == g_temporary[i]) g_used[i] = 0;
+        if (g_slot[i] == 2 && path == g_temporary[i]) g_slot[i] = 0;
 }
 
 // The temporary name: a hidden sibling with a random suffix, its stem shortened so that a name
@@ -62,6 +100,17 @@ std::string TemporaryTemplate(const std::string& folder, const std::string& base
     const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
     const size_t room = static_cast<size_t>(limit > 0 ? limit : 255) - std::string("..XXXXXX").size();
     return folder + "/." + base.substr(0, room) + ".XXXXXX";
+}
+
+// The process is ending on a signal, and its handler is removing the temporary files: a new
+// file would outlive it, and a failure (the handler took the file away) could end the process
+// before the handler is through. So the thread waits for the end, which comes in a moment.
+void AwaitTheEnd()
+{
+    for (int waited = 0; waited < 50000; ++waited) {
+        const timespec pause{0, 100000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 mode_t CurrentUmask()
@@ -91,18 +140,17 @@ bool AtomicFileWriter::Open()
     const auto slash = name.find_last_of('/');
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     std::string templ = TemporaryTemplate(FolderOf(m_target), base);
-    const int fd = mkstemp(templ.data());
+    const int fd = CreateTemporaryFile(templ);
     if (fd < 0) {
         Fail(errno);
         return false;
     }
     m_temp = templ;
-    Register(m_temp);
     m_file = fdopen(fd, "w+b");
     if (!m_file) {
         Fail(errno);
         close(fd);
-        unlink(m_temp.c_str());
+        RemoveTemporaryFile(m_temp);
         m_temp.clear();
         return false;
     }
@@ -122,11 +170,8 @@ bool AtomicFileWriter::Commit()
     ok = ok && step(fchmod(fileno(m_file), mode) == 0);
     ok = step(std::fclose(m_file) == 0) && ok;
     m_file = nullptr;
-    ok = ok && step(std::rename(m_temp.c_str(), m_target.c_str()) == 0);
-    if (!ok) {
-        unlink(m_temp.c_str());
-    }
-    Unregister(m_temp);
+    ok = ok && step(RenameTemporaryFile(m_temp, m_target));
+    if (!ok) RemoveTemporaryFile(m_temp);
     m_temp.clear();
     return ok;
 }
@@ -138,18 +183,72 @@ void AtomicFileWriter::Abandon()
         m_file = nullptr;
     }
     if (!m_temp.empty()) {
-        unlink(m_temp.c_str());
-        Unregister(m_temp);
+        RemoveTemporaryFile(m_temp);
         m_temp.clear();
     }
 }
 
+int CreateTemporaryFile(std::string& templ)
+{
+    {
+        const SignalWindow window;
+        if (!g_ending) {
+            const int fd = mkstemp(templ.data());
+            if (fd >= 0 && !Register(templ)) {
+                // Every slot taken: a file the signals could not remove is not made.
+                close(fd);
+                unlink(templ.c_str());
+                errno = EMFILE;
+                return -1;
+            }
+            return fd;
+        }
+    }
+    AwaitTheEnd();
+    errno = EINTR;
+    return -1;
+}
+
+bool RenameTemporaryFile(const std::string& temp, const std::string& target)
+{
+    {
+        const SignalWindow window;
+        if (!g_ending) {
+            const bool renamed = std::rename(temp.c_str(), target.c_str()) == 0;
+            const int error = errno;
+            if (renamed) Unregister(temp);
+            errno = error;
+            return renamed;
+        }
+    }
+    AwaitTheEnd();
+    errno = EINTR;
+    return false;
+}
+
+void RemoveTemporaryFile(const std::string& path)
+{
+    unlink(path.c_str());
+    Unregister(path);
+}
+
+TemporaryName::TemporaryName(std::string path) : m_path(std::move(path)) { Register(m_path); }
+
+TemporaryName::~TemporaryName() { RemoveTemporaryFile(m_path); }
+
 void RemoveTemporaryFilesNow()
 {
+    // A thread that is creating or renaming one finishes within microseconds (and makes no
+    // other after it); a second at the most, so that a handler never waits for good.
+    g_ending = true;
+    for (int waited = 0; g_inWindow > 0 && waited < 10000; ++waited) {
+        const timespec pause{0, 100000};
+        nanosleep(&pause, nullptr);
+    }
     for (int i = 0; i < kSlots; ++i)
-        if (g_used[i]) {
+        if (g_slot[i] == 2) {
             unlink(g_temporary[i]);
-            g_used[i] = 0;
+            g_slot[i] = 0;
         }
 }
 

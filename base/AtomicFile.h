@@ -39,9 +39,32 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-/// Removes every temporary file an AtomicFileWriter of this process has open, now. Safe to call
-/// from a signal handler (it only unlinks), so an interrupted save leaves the target as it was
-/// and nothing beside it.
+/// Creates a file from a mkstemp template (the name is written back into it) that the signals
+/// of RemoveTemporaryFilesNow remove from the moment it exists; its descriptor, or -1 with errno.
+int CreateTemporaryFile(std::string& templ);
+/// Renames such a file over target; once renamed, the signals leave it alone. False with errno.
+bool RenameTemporaryFile(const std::string& temp, const std::string& target);
+/// Removes such a file now and forgets it.
+void RemoveTemporaryFile(const std::string& path);
+
+/// A name the program writes a file under only to read it back: the signals remove the file
+/// while this lives, and the end of it removes the file.
+class TemporaryName {
+public:
+    explicit TemporaryName(std::string path);
+    ~TemporaryName();
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+/// Removes every temporary file of this process (an AtomicFileWriter's, CreateTemporaryFile's)
+/// as the process ends: no new one is made after it. Safe to call from a signal handler on any
+/// thread (it only waits for a thread creating or renaming one, and unlinks), so an interrupted
+/// save leaves the target as it was and nothing beside it.
 void RemoveTemporaryFilesNow();
 
 /// Makes SIGINT, SIGTERM and SIGHUP remove those files before the process ends as the signal

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/MessageSink.h"
 #include "base/TextFormat.h"
 #include "cli/Command.h"
@@ -154,26 +156,22 @@ void WriteSoundOrFail(const std::string& path, CWaveBuffer& sound, const OutputO
     CollectedMessages messages;
     SetProgressSubject(path);
     bool ok;
-    std::string temporary;
+    // The WAV writer goes back to set its sizes; a pipe cannot, so a file first, which an
+    // interrupt removes as well.
+    std::optional<TemporaryName> temporary;
+    if (path == kPipe) {
+        const char* tmp = std::getenv("TMPDIR");
+        temporary.emplace(std::string(tmp && *tmp ? tmp : "/tmp") + "/velar-out-" + std::to_string(getpid()) + ".wav");
+    }
     {
         ScopedMessageSink collect(messages);
         sound.SetError("");
-        if (path == kPipe) {
-            // The WAV writer goes back to set its sizes; a pipe cannot, so a file first.
-            const char* tmp = std::getenv("TMPDIR");
-            temporary = std::string(tmp && *tmp ? tmp : "/tmp") + "/velar-out-" + std::to_string(getpid()) + ".wav";
-            ok = sound.Save(temporary, saveMarkers);
-        } else {
-            ok = WriteSoundFile(path, sound, saveMarkers);
-        }
+        ok = temporary ? sound.Save(temporary->Path(), saveMarkers) : WriteSoundFile(path, sound, saveMarkers);
     }
-    if (!ok) {
-        if (!temporary.empty()) unlink(temporary.c_str());
-        throw CommandFailure(path + ": " + FailureText(sound, messages.texts.empty() ? "cannot be written" : messages.texts.back()));
-    }
-    if (!temporary.empty()) {
-        std::FILE* in = std::fopen(temporary.c_str(), "rb");
-        unlink(temporary.c_str());
+    if (!ok) throw CommandFailure(path + ": " + FailureText(sound, messages.texts.empty() ? "cannot be written" : messages.texts.back()));
+    if (temporary) {
+        std::FILE* in = std::fopen(temporary->Path().c_str(), "rb");
+        unlink(temporary->Path().c_str());
         if (!in) throw CommandFailure(std::string("-: ") + std::strerror(errno));
         std::vector<char> buffer(1 << 16);
         size_t n;

@@ -21,7 +21,7 @@ namespace {
 bool CreateExclusive(const std::string& target, const std::string& bytes, std::string& reason)
 {
     std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    const int fd = CreateTemporaryFile(temp);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
@@ -42,14 +42,14 @@ bool CreateExclusive(const std::string& target, const std::string& bytes, std::s
         } else if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) {
             // A file system without hard links: a rename, which only a second start racing
             // this one within microseconds could lose.
-            ok = access(target.c_str(), F_OK) == 0 || ::rename(temp.c_str(), target.c_str()) == 0;
+            ok = access(target.c_str(), F_OK) == 0 || RenameTemporaryFile(temp, target);
             if (!ok) reason = std::strerror(errno);
         } else {
             ok = false;
             reason = std::strerror(errno);
         }
     }
-    ::unlink(temp.c_str());
+    RemoveTemporaryFile(temp);
     return ok;
 }
 

@@ -25,13 +25,18 @@ Child::Child(const std::vector<std::string>& args)
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    m_program = args.empty() ? std::string() : args.front();
 }
 
 int Child::Wait()
 {
-    int status = 0;
-    if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int code = -1;
+    if (m_pid <= 0 || WaitFor(kEndWithinMs, code)) return code;
+    ADD_FAILURE() << m_program << " did not end within " << kEndWithinMs / 1000 << " s; killed";
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return -1;
 }
 
 bool Child::WaitFor(int timeoutMs, int& exitCode)

@@ -23,7 +23,10 @@ public:
     Child& operator=(const Child&) = delete;
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
-    /// Waits for the program to end by itself; its exit code (−1 when a signal ended it).
+    /// How long Wait gives the program to end.
+    static constexpr int kEndWithinMs = 60000;
+    /// Waits for the program to end by itself; its exit code (−1 when a signal ended it). One
+    /// still running after kEndWithinMs fails the test, naming it, and is killed.
     int Wait();
     /// The same for at most timeoutMs; false (still running) when it did not end by then.
     bool WaitFor(int timeoutMs, int& exitCode);
@@ -34,6 +37,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::string m_program;
 };
 
 /// A sine tone with 10 ms fades, at level × full scale, after lead seconds of silence.

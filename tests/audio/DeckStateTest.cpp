@@ -196,21 +196,28 @@ TEST_F(DeckTest, EmptySoundAndBadSkipRangesDoNothing)
     EXPECT_TRUE(devices.Calls().empty());
 }
 
-TEST_F(DeckTest, ADeviceThatGoesAwayStopsPlaybackWithAMessage)
+TEST_F(DeckTest, ADeviceThatGoesAwayStopsPlaybackWithOneMessageWhoeverNoticesFirst)
 {
-    MessageRecorder messages;
-    RecordingView view;
-    deck.SetOwnerView(&view);
-    MakeSound(2, 16, 20000, 128);
-    deck.Play(0);
-    Advance(500);
-    devices.LoseOutputDevice();
-    loop.DispatchPending();
-    EXPECT_TRUE(deck.IsStopped());
-    EXPECT_FALSE(devices.OutputOpen());
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_NE(messages.messages[0].find("went away"), std::string::npos);
-    EXPECT_EQ(view.status.back().text, "(Stopped) ");
+    // The deck learns it from buffers handed back failed, or, when every buffer had come back
+    // before, from the device refusing the next one: which comes first is the machine's timing.
+    for (const bool queueEmptyFirst : {false, true}) {
+        SCOPED_TRACE(queueEmptyFirst ? "the next buffer refused" : "buffers handed back failed");
+        MessageRecorder messages;
+        RecordingView view;
+        deck.SetOwnerView(&view);
+        MakeSound(2, 16, 20000, 128);
+        deck.Play(0);
+        Advance(500);
+        if (queueEmptyFirst) devices.AdvanceOutput(CWaveDeck::kBufferCount * 128);
+        devices.LoseOutputDevice();
+        loop.DispatchPending();
+        EXPECT_TRUE(deck.IsStopped());
+        EXPECT_FALSE(devices.OutputOpen());
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0], kPlaybackLostText);
+        EXPECT_EQ(view.status.back().text, "(Stopped) ");
+        deck.SetOwnerView(nullptr);
+    }
 }
 
 TEST_F(DeckTest, FailedRestartIsReportedAndPlaybackGoesOn)

@@ -88,11 +88,13 @@ TEST_P(ServerLossTest, TheToolFailsWithAMessageAndKeepsOnlyWhatCameBefore)
     }
     Child session({"sh", "-c", command + " --backend " + GetParam().backend + " >" + Quote(log) + " 2>&1"});
     // Wait for a second of sound to have gone through (the tool prints four lines a second).
-    for (int waited = 0; waited < 8000; waited += 50) {
+    bool through = false;
+    for (int waited = 0; !through && waited < 30000; waited += 50) {
         const std::string text = ReadText(log);
-        if (std::count(text.begin(), text.end(), '\n') >= 5) break;
-        std::this_thread::sleep_for(50ms);
+        through = std::count(text.begin(), text.end(), '\n') >= 5;
+        if (!through) std::this_thread::sleep_for(50ms);
     }
+    ASSERT_TRUE(through) << "no second of sound went through the tool within 30 s\n" << ReadText(log);
     server.Kill();
     int code = 0;
     ASSERT_TRUE(session.WaitFor(15000, code)) << "the tool hangs on a server that died\n" << ReadText(log);

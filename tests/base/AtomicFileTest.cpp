@@ -1,9 +1,12 @@
 // A failed write never touches the file it would replace: unwritable folders, full disks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
@@ -131,4 +134,71 @@ TEST(AtomicFile, ASignalMidSaveRemovesTheTemporaryFile)
     // A name at the file system's limit still gets a temporary name within it.
     const std::string longest = dir / (std::string(250, 'x') + ".wav");
     EXPECT_TRUE(WriteWholeFile(longest, "fits"));
+}
+
+namespace {
+
+// Saves over target for good: mostly a temporary file made and dropped again (the moments
+// around its creation are the ones a signal must not split), now and then a commit.
+[[noreturn]] void SaveForever(const std::string& target)
+{
+    for (unsigned n = 0;; ++n) {
+        AtomicFileWriter writer(target);
+        if (!writer.Open()) _exit(3);
+        std::fputs("new", writer.File());
+        if (n % 16 == 0 && !writer.Commit()) _exit(5);
+    }
+}
+
+// Waits for a child that was sent a signal; false (and the child killed) when it is still
+// there after the deadline.
+bool Reap(pid_t child, int& status, std::chrono::milliseconds deadline)
+{
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(AtomicFile, ASignalAtAnyMomentOfSavesOnTwoThreadsLeavesOnlyTheTargets)
+{
+    // The signal comes at a different moment of the saves each round, and lands on the thread
+    // that is saving or on the other one; either way nothing is left beside the targets.
+    TempDir dir;
+    const std::string targets[] = {dir / "main.bin", dir / "helper.bin"};
+    for (const std::string& target : targets) ASSERT_TRUE(WriteWholeFile(target, "original"));
+    for (int round = 0; round < 60; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            std::thread([&] { SaveForever(targets[1]); }).detach();
+            (void)!write(ready[1], "r", 1);
+            SaveForever(targets[0]);
+        }
+        close(ready[1]);
+        pollfd started{ready[0], POLLIN, 0};
+        const bool up = poll(&started, 1, 10000) == 1;
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(137 * (round % 11)));
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(up && Reap(child, status, std::chrono::seconds(10))) << "round " << round << ": the child " << (up ? "did not end on the signal within 10 s" : "never started saving");
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round << ": status " << status;
+        ASSERT_EQ(RunCommand("ls -A " + Quote(dir.Path())).output, "helper.bin\nmain.bin\n") << "round " << round;
+        for (const std::string& target : targets) {
+            const std::string content = ReadText(target);
+            ASSERT_TRUE(content == "original" || content == "new") << target << " holds '" << content << "' after round " << round;
+        }
+    }
 }

@@ -283,28 +283,56 @@ TEST(Cli, AnInterruptLeavesOnlyTheOriginals)
     const std::string long_ = dir / "long.wav", target = dir / "target.wav";
     ASSERT_EQ(Velar("tone -q " + Quote(long_) + " --seconds 00:20:00").exitCode, 0);
     WriteBytes(target, {7, 7, 7});
-    // Waits for the temporary file of the output to appear (or, for a resampling, a moment),
-    // then sends the signal.
+    // Sends the signal once the tool shows that it is at the moment wanted: its temporary file
+    // of the output open ("temp"), or the whole input read, so that it is resampling ("read").
+    // Both come after its handlers are in place, however slowly a loaded machine starts it.
     const char* kInterrupt = R"PY(
 import os, signal, subprocess, sys, time
-folder, wait_for_temp, args = sys.argv[1], sys.argv[2] == 'temp', sys.argv[3:]
+mode, watched, args = sys.argv[1], sys.argv[2], sys.argv[3:]
 p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-deadline = time.time() + 20
-while time.time() < deadline and p.poll() is None:
-    if not wait_for_temp and time.time() > deadline - 19.7: break
-    if wait_for_temp and any(n.startswith('.target.wav.') for n in os.listdir(folder)): break
+def temporary_open():
+    prefix = '.' + os.path.basename(watched) + '.'
+    try:
+        fds = os.listdir('/proc/%d/fd' % p.pid)
+    except OSError:
+        return False
+    for fd in fds:
+        try:
+            if os.path.basename(os.readlink('/proc/%d/fd/%s' % (p.pid, fd))).startswith(prefix): return True
+        except OSError:
+            pass
+    return False
+def input_read():
+    try:
+        with open('/proc/%d/io' % p.pid) as io:
+            fields = dict(line.split(': ') for line in io.read().splitlines())
+        return int(fields['rchar']) >= os.path.getsize(watched)
+    except (OSError, KeyError, ValueError):
+        return False
+ready = temporary_open if mode == 'temp' else input_read
+deadline = time.monotonic() + 60
+while not ready():
+    if p.poll() is not None or time.monotonic() > deadline:
+        p.kill()
+        print('never saw', 'its temporary file open' if mode == 'temp' else 'the whole input read', 'within 60 s; status', p.wait())
+        sys.exit()
     time.sleep(0.0005)
 p.send_signal(signal.SIGINT)
-print(p.wait())
+try:
+    print(p.wait(timeout=60))
+except subprocess.TimeoutExpired:
+    p.kill()
+    print('did not end within 60 s of the signal')
 )PY";
     struct Case {
         std::string args;
         const char* wait;
+        std::string watched;
     };
-    for (const Case& c : {Case{"convert -q " + Quote(long_) + " " + Quote(target), "temp"},
-                          Case{"convert -q -r 96000 " + Quote(long_) + " " + Quote(target), "moment"},
-                          Case{"spatialize -q --ball 4 " + Quote(long_) + " " + Quote(target), "temp"}}) {
-        const ToolResult r = RunPython(kInterrupt, {dir.Path(), c.wait, "sh", "-c", "exec " + Quote(VelarTool()) + " " + c.args});
+    for (const Case& c : {Case{"convert -q " + Quote(long_) + " " + Quote(target), "temp", target},
+                          Case{"convert -q -r 96000 " + Quote(long_) + " " + Quote(target), "read", long_},
+                          Case{"spatialize -q --ball 4 " + Quote(long_) + " " + Quote(target), "temp", target}}) {
+        const ToolResult r = RunPython(kInterrupt, {c.wait, c.watched, "sh", "-c", "exec " + Quote(VelarTool()) + " " + c.args});
         EXPECT_EQ(r.output, "130\n") << c.args;
         EXPECT_EQ(Names(dir.Path()), "long.wav target.wav ") << c.args;
         EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{7, 7, 7})) << c.args;

@@ -85,7 +85,7 @@ TEST_F(ClipboardInterop, AWaveSoxMadeAndXclipOffersPastesExactly)
         xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-t", "audio/x-wav", "-i", QString::fromStdString(wav)});
         ASSERT_TRUE(xclip.waitForStarted(5000));
         // The paste commands come alive when the clipboard changes hands, without a menu opening.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ShownEnabled(ID_EDIT_PASTE); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShownEnabled(ID_EDIT_PASTE); }, 10000)) << "Paste came alive when xclip took the clipboard";
         Command(ID_EDIT_PASTE);
         xclip.kill();
         xclip.waitForFinished(5000);

@@ -51,7 +51,8 @@ StatusProgressRecorder::~StatusProgressRecorder() { SetStatusProgress(m_previous
 ToolResult Run(const std::string& commandLine)
 {
     ToolResult result;
-    const std::string full = "(" + commandLine + ") 2>&1";
+    // coreutils' timeout ends a command that hangs (124, or 137 when it had to kill it).
+    const std::string full = "timeout -k 10 " + std::to_string(kRunEndsWithinSeconds) + " sh -c " + Quote("(" + commandLine + ") 2>&1");
     std::FILE* pipe = popen(full.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buf{};
@@ -59,6 +60,8 @@ ToolResult Run(const std::string& commandLine)
     while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) result.output.append(buf.data(), n);
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (result.exitCode == 124 || result.exitCode == 137)
+        result.output += "\n[the command did not end within " + std::to_string(kRunEndsWithinSeconds) + " s and was stopped: " + commandLine + "]\n";
     return result;
 }
 

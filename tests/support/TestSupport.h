@@ -93,6 +93,8 @@ struct ToolResult {
     std::string output; ///< standard output and standard error together
 };
 
+/// How long Run waits for a command: one that hangs is stopped then, and its output says so.
+inline constexpr int kRunEndsWithinSeconds = 300;
 /// Runs a shell command line (tests only build it from fixed texts and temp paths).
 ToolResult Run(const std::string& commandLine);
 /// The same under a name that a TEST body's own Run() does not hide.

@@ -57,7 +57,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             dialog->setDirectory(QFileInfo(path).absolutePath());
-            dialog->selectFile(QFileInfo(path).fileName());
+            TypeFileName(*dialog, QFileInfo(path).fileName());
             static_cast<QDialog*>(dialog)->accept();
         });
         if (then) modal.Expect(then);

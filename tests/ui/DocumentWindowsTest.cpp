@@ -46,7 +46,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-            dialog->selectFile(QString::fromStdString(path));
+            TypeFileName(*dialog, QString::fromStdString(path));
             static_cast<QDialog*>(dialog)->accept();
         };
     }

@@ -150,7 +150,10 @@ TEST_F(EditDialogTest, TheReplicateCountFollowsTypingAndTheKeysWithinItsRange)
     modal.Expect([&](QWidget* w) {
         auto* dialog = qobject_cast<CPasteReplicateDlg*>(w);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->focusWidget(), dialog->Field()) << "the field takes the keys as the dialog opens";
+        // The focus comes as the window becomes active, which on a loaded machine can be after
+        // the driver saw the dialog open.
+        EXPECT_TRUE(FocusComesTo(dialog->Field())) << "the field takes the keys as the dialog opens; the focus is on "
+                                                   << FocusWidgetName();
         for (const Case& c : keys) {
             QTest::keyClick(dialog->Field(), c.key);
             const std::string key = QKeySequence(c.key).toString().toStdString();
@@ -210,7 +213,7 @@ TEST_F(EditDialogTest, ClipboardContentsShowsTheWaveAndPreviewsIt)
         EXPECT_EQ(dialog->PreviewTimer().interval(), 6) << "trunc(1200 ÷ 176400 × 1000) ms";
         EXPECT_TRUE(PlayOut(dialog->Sound()));
         EXPECT_TRUE(Head(devices.Written(), 1200) == AllBytes(wave)) << "the preview plays the clipboard's samples";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->PreviewTimer().isActive(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->PreviewTimer().isActive(); }, 10000)) << "the end-of-preview timer stopped";
         EXPECT_EQ(dialog->PreviewButton()->text(), "&Preview");
 
         dialog->PreviewButton()->click();

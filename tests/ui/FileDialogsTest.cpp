@@ -163,7 +163,7 @@ TEST_F(FileDialogsTest, OpeningPutsTheFoldersFirstAndTheNextDialogStartsThere)
         ASSERT_EQ(dialog->RecentBox()->count(), 2);
         dialog->ChooseRecentFolder(1);
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), take);
-        dialog->selectFile(QStringLiteral("one.wav"));
+        TypeFileName(*dialog, QStringLiteral("one.wav"));
         static_cast<QDialog*>(dialog)->accept();
     });
     Command(ID_FILE_OPEN);
@@ -188,7 +188,7 @@ TEST_F(FileDialogsTest, TheSaveDialogShowsTheFormatBeforeAndAfterAndWhatASaveLos
     doc->Switches().saveMarkers = 1;
     CSoundSaveDialog dialog(&Frame(), doc->Sound(), QStringLiteral("PCM"), true, true);
     dialog.show();
-    dialog.selectFile(QStringLiteral("stereo.wav"));
+    TypeFileName(dialog, QStringLiteral("stereo.wav"));
     Settle();
     EXPECT_EQ(dialog.OriginalEdit()->text(), "PCM, 22, 050 Hz, 16-bit, Streo");
     EXPECT_EQ(dialog.UpdateEdit()->text(), dialog.OriginalEdit()->text());
@@ -244,7 +244,7 @@ TEST_P(SaveAsFormatsTest, WritesAFileSoxReadsInTheFormatChosenAndLeavesTheWindow
         auto* dialog = qobject_cast<CSoundSaveDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(QString::fromStdString(target));
+        TypeFileName(*dialog, QString::fromStdString(target));
         const int coding = dialog->FormatBox()->findText(QString::fromLatin1(c.coding));
         ASSERT_GE(coding, 0) << c.coding;
         dialog->FormatBox()->setCurrentIndex(coding);
@@ -294,7 +294,7 @@ TEST_F(FileDialogsTest, SaveAsStartsBesideTheSoundAndTheMarkerBoxDecidesWhetherT
                 EXPECT_EQ(NameField(*dialog)->text(), "marked.wav");
             }
             if (dialog->MarkerBox()->isChecked() != save) dialog->MarkerBox()->click();
-            dialog->selectFile(QString::fromStdString(target));
+            TypeFileName(*dialog, QString::fromStdString(target));
             static_cast<QDialog*>(dialog)->accept();
         });
         Command(ID_FILE_SAVE_AS);

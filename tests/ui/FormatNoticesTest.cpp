@@ -105,7 +105,7 @@ TEST_F(FormatNoticesTest, SavesAndRegionsReportOnTheStatusLine)
     modal.Expect([target = files / "copy.au"](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(QString::fromStdString(target));
+        TypeFileName(*dialog, QString::fromStdString(target));
         static_cast<QDialog*>(dialog)->accept();
     });
     Command(ID_FILE_SAVE_AS);

@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, OpenTakesEveryFileChosenInTheDialog)
         EXPECT_EQ(dialog->objectName(), "OpenFileDialog");
         EXPECT_TRUE(dialog->nameFilters().first().startsWith("Audio Files"));
         dialog->setDirectory(QFileInfo(a).absolutePath());
-        dialog->selectFile("\"a.wav\" \"b.wav\"");
+        TypeFileName(*dialog, "\"a.wav\" \"b.wav\"");
         static_cast<QDialog*>(dialog)->accept();
     });
     Command(ID_FILE_OPEN);

@@ -384,7 +384,7 @@ TEST_F(RecordTest, TheWaitRunsInAProgressWindowAndACancelStillRecords)
     CSoundDoc* doc = App().Documents().At(0);
     EXPECT_TRUE(doc->Sound().IsRecording());
     // The keys go back to the recording, so the space bar stops it.
-    ASSERT_EQ(QApplication::focusWidget(), View(doc));
+    ASSERT_TRUE(FocusComesTo(View(doc))) << "the focus is on " << FocusWidgetName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     Settle();
     EXPECT_FALSE(doc->Sound().IsRecording());

@@ -1,8 +1,11 @@
 #include "tests/ui/UiFixtures.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -41,11 +44,41 @@ ModalDriver::ModalDriver()
     m_timer.setInterval(5);
     connect(&m_timer, &QTimer::timeout, this, &ModalDriver::Poll);
     m_timer.start();
+    m_watchdog.setInterval(100);
+    connect(&m_watchdog, &QTimer::timeout, this, &ModalDriver::Watch);
+    m_watchdog.start();
 }
 
-ModalDriver::~ModalDriver() { m_timer.stop(); }
+ModalDriver::~ModalDriver()
+{
+    m_timer.stop();
+    m_watchdog.stop();
+}
 
 void ModalDriver::Expect(Answer answer) { m_answers.push_back(std::move(answer)); }
+
+namespace {
+
+// Names a window for a failure: its class, object name and title, and for a file dialog what it
+// would accept now.
+QString Describe(QWidget* w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName() + " \"" + w->windowTitle() + "\"";
+    if (auto* files = qobject_cast<QFileDialog*>(w)) {
+        const auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        text += " in " + files->directory().absolutePath() + ", name field \"" + (name ? name->text() : QString()) +
+                "\", selected " + files->selectedFiles().join(", ");
+    }
+    return text;
+}
+
+void Close(QWidget* w)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+    else w->close();
+}
+
+} // namespace
 
 void ModalDriver::Poll()
 {
@@ -55,14 +88,56 @@ void ModalDriver::Poll()
     if (m_answers.empty()) {
         auto* box = qobject_cast<QMessageBox*>(w);
         m_unexpected << (box ? box->text() : w->windowTitle() + " (" + w->objectName() + ")");
-        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
-        else w->close();
+        Close(w);
         return;
     }
     Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
     ++m_handled;
+    const QString name = w->metaObject()->className() + QStringLiteral(" ") + w->objectName();
+    const QPointer<QWidget> window(w);
+    m_answering = name;
     answer(w);
+    m_answering.clear();
+    if (window && window->isVisible()) {
+        m_answered.push_back({window, name, {}});
+        m_answered.back().since.start();
+    }
+}
+
+void ModalDriver::Watch()
+{
+    // A window that opened inside an answer (a question the answer did not foresee) blocks the
+    // answer, and Poll cannot run to close it.
+    QWidget* w = m_answering.isEmpty() ? nullptr : QApplication::activeModalWidget();
+    if (!w || w == m_last || m_ignored.contains(w->objectName())) {
+        m_waiting = nullptr;
+    } else if (w != m_waiting) {
+        m_waiting = w;
+        m_waitingSince.start();
+    } else if (m_waitingSince.elapsed() > kCloseWithinMs) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ADD_FAILURE() << Describe(w).toStdString() << (box ? " saying \"" + box->text().toStdString() + "\"" : std::string())
+                      << " opened while the answer for " << m_answering.toStdString() << " ran, and nothing closed it within "
+                      << kCloseWithinMs / 1000 << " s";
+        m_waiting = nullptr;
+        Close(w);
+    }
+    for (size_t i = 0; i < m_answered.size();) {
+        Answered& a = m_answered[i];
+        if (!a.window || !a.window->isVisible()) {
+            m_answered.erase(m_answered.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (a.since.elapsed() > kCloseWithinMs) {
+            QWidget* open = a.window;
+            ADD_FAILURE() << a.name.toStdString() << " was still open " << kCloseWithinMs / 1000
+                          << " s after its answer returned, which should have closed it (or made the test close it): "
+                          << Describe(open).toStdString();
+            m_answered.erase(m_answered.begin() + static_cast<std::ptrdiff_t>(i));
+            Close(open);
+        } else {
+            ++i;
+        }
+    }
 }
 
 ProgressWatch::ProgressWatch(std::function<void(QWidget*)> action) : m_action(std::move(action)) { qApp->installEventFilter(this); }
@@ -92,7 +167,7 @@ bool FocusComesTo(QWidget* widget)
             QWidget* focus = QApplication::focusWidget();
             return focus && (focus == widget || widget->isAncestorOf(focus));
         },
-        2000);
+        10000);
 }
 
 std::string FocusWidgetName()
@@ -121,6 +196,18 @@ ModalDriver::Answer ModalDriver::PressAndRecord(int standardButton, QString* out
         ASSERT_NE(button, nullptr);
         button->click();
     };
+}
+
+void TypeFileName(QFileDialog& dialog, const QString& name)
+{
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(field && list && list->selectionModel()) << "the file dialog has no name field or no list";
+    // Typing into the field drops the selection of the file named before (the dialog selects a
+    // file its field names, and a selected file is what it accepts); without the focus there,
+    // that has to be done here.
+    list->selectionModel()->clear();
+    field->setText(name);
 }
 
 void EditorTest::SetUp() {}

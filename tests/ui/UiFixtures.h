@@ -2,6 +2,7 @@
 // Fixtures of the window tests: a running editor with private settings, a driver that
 // answers modal dialogs as they open, and sound files made by Python's wave module.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 #include "ui/app/SoundApp.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace velar {
@@ -23,6 +26,10 @@ class CMainFrame;
 } // namespace velar
 
 namespace velar::test {
+
+/// How long a test waits for a window it showed to be exposed (under Xvfb a loaded machine
+/// sets up OpenGL slowly); QTest's own default is 5 s.
+inline constexpr int kExposedWithinMs = 30000;
 
 /// Points the settings folder at a fresh folder holding an empty Options.ini, and empties the
 /// registry profile, for its lifetime.
@@ -38,7 +45,8 @@ private:
 };
 
 /// Answers modal dialogs: each expected answer handles the next modal window that opens.
-/// A modal window nobody expected is recorded and closed, so a test never hangs on it.
+/// A modal window nobody expected is recorded and closed, and so is an answered one that is
+/// still open a while after its answer, so a test never hangs on either.
 class ModalDriver : public QObject {
 public:
     using Answer = std::function<void(QWidget*)>;
@@ -56,15 +64,39 @@ public:
     /// Notes the box's text into out, then presses the button.
     static Answer PressAndRecord(int standardButton, QString* out);
 
+    /// How long an answered window may stay open after its answer returned (long enough for an
+    /// answer that works its dialog later from the dialog's own loop), and a window that opened
+    /// while an answer ran may stay open; far below ctest's limit.
+    static constexpr int kCloseWithinMs = 60000;
+
 private:
+    struct Answered {
+        QPointer<QWidget> window;
+        QString name;
+        QElapsedTimer since;
+    };
     void Poll();
+    /// Runs on a timer of its own, which Qt fires even while an answer runs inside the answering
+    /// timer (that one never fires again until its answer returns): fails the test for, and
+    /// closes, a window that outstayed kCloseWithinMs.
+    void Watch();
     QTimer m_timer;
+    QTimer m_watchdog;
     std::deque<Answer> m_answers;
+    std::vector<Answered> m_answered;
+    QString m_answering; ///< the window whose answer runs now, or empty
+    QPointer<QWidget> m_waiting;
+    QElapsedTimer m_waitingSince;
     QPointer<QWidget> m_last;
     int m_handled = 0;
     QStringList m_unexpected;
     QStringList m_ignored;
 };
+
+/// Chooses a file in a file dialog as a user does, by typing into its name field a name, a path
+/// or quoted names. (QFileDialog::selectFile leaves the field alone while it has the focus, and
+/// on a loaded machine the dialog may well be active with the focus there when an answer runs.)
+void TypeFileName(QFileDialog& dialog, const QString& name);
 
 /// Runs action once on the progress window, as it is shown: inside the work, before its first
 /// block, however fast the work is.
@@ -87,8 +119,8 @@ void PressCancel(QWidget* progress);
 /// How many progress windows are on screen.
 int VisibleProgressWindows();
 
-/// Waits (two seconds at most) until the keyboard focus is on widget or inside it; false when
-/// it has not come there by then.
+/// Waits (ten seconds at most, for a loaded machine) until the keyboard focus is on widget or
+/// inside it; false when it has not come there by then.
 bool FocusComesTo(QWidget* widget);
 /// Where the keyboard focus is, for a failure's message: class, object name and window title.
 std::string FocusWidgetName();

@@ -80,9 +80,11 @@ protected:
             auto* dialog = qobject_cast<Dialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
             QTimer::singleShot(0, dialog, [dialog, drive] {
-                if (QTest::qWaitForWindowExposed(dialog)) {
+                if (QTest::qWaitForWindowExposed(dialog, kExposedWithinMs)) {
                     dialog->SceneView()->grabFramebuffer(); // drawn once: the scene knows its size
                     drive(*dialog);
+                } else {
+                    ADD_FAILURE() << dialog->windowTitle().toStdString() << " was not shown within " << kExposedWithinMs / 1000 << " s";
                 }
                 if (dialog->isVisible()) dialog->reject();
             });

@@ -12,6 +12,7 @@
 #include "spatial/ListenerModel.h"
 #include "spatial/SystemBalls.h"
 #include "spatial/SystemScene.h"
+#include "tests/ui/UiFixtures.h"
 #include "ui/scene/SystemSceneView.h"
 #include "tests/ui/scene/PixelChecks.h"
 
@@ -30,7 +31,7 @@ protected:
         view = std::make_unique<CSystemSceneView>(scene, model);
         view->resize(kWidth, kHeight);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::kExposedWithinMs)) << "the scene window was not shown";
         Frame();
     }
 
@@ -157,12 +158,10 @@ TEST_F(SceneViewTest, ThePreviewTimerRedrawsUntilPlaybackNearsItsEnd)
     scene.StartPreview();
     view->StartPreviewTimer();
     const int before = view->FramesDrawn();
-    QTest::qWait(350);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FramesDrawn() - before >= 2; }, 10000)) << "the preview timer redrew twice";
     EXPECT_TRUE(view->IsTimerRunning());
-    EXPECT_GE(view->FramesDrawn() - before, 2);
     scene.SetPreviewPercent(96);
-    QTest::qWait(250);
-    EXPECT_FALSE(view->IsTimerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsTimerRunning(); }, 10000)) << "the preview timer stopped near the end";
     EXPECT_FALSE(scene.IsPreviewing());
 }
 

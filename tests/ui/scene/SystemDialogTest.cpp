@@ -7,14 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -25,6 +23,7 @@
 #include "document/EditScope.h"
 #include "document/SoundDoc.h"
 #include "spatial/SystemScene.h"
+#include "tests/ui/SoundServerFixture.h"
 #include "tests/ui/UiFixtures.h"
 #include "tests/ui/scene/SceneDialogFixture.h"
 #include "ui/app/ChildFrame.h"
@@ -467,12 +466,13 @@ TEST_F(SystemDialogTest, AModelThatCannotBeShownIsReportedOnceAndTheDialogWorks)
         modal.Expect(ModalDriver::PressAndRecord(QMessageBox::Ok, &shown));
         CSystemSoundDlg dialog(*doc, App().FrameOf(doc)->GetView(), &Frame(), QString::fromStdString(c.path));
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        for (int i = 0; i < 20 && shown.isEmpty(); ++i) QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposedWithinMs)) << "the dialog was not shown";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000)) << "the model's message box";
         EXPECT_EQ(shown, c.message);
         for (int i = 0; i < 3; ++i) {
+            const int drawn = dialog.SceneView()->FramesDrawn();
             dialog.SceneView()->update();
-            QTest::qWait(30);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.SceneView()->FramesDrawn() > drawn; }, 10000)) << "redraw " << i;
         }
         EXPECT_EQ(dialog.SceneView()->ModelCompilations(), 1);
         EXPECT_TRUE(dialog.Model().Primitives().empty());
@@ -522,12 +522,9 @@ TEST_F(SystemDialogServerTest, ThePreviewIsHeardFromTheRightAndOkCanBeUndone)
     CSoundDoc* doc = Open(tone);
     const std::vector<uint8_t> before = Bytes(doc->Sound());
     const std::string heard = files / "heard.wav";
-    QProcess recorder;
-    recorder.start(QStringLiteral("parecord"), {QStringLiteral("--device=test.monitor"), QStringLiteral("--file-format=wav"),
-                                                QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                                                QStringLiteral("--format=s16le"), QString::fromStdString(heard)});
-    ASSERT_TRUE(recorder.waitForStarted(5000));
-    QTest::qWait(300);
+    MonitorRecorder recorder(heard);
+    ASSERT_TRUE(recorder.Running());
+    ASSERT_TRUE(recorder.WaitUntilCapturing()) << "parecord records nothing";
     RunDialog([&](CSystemSoundDlg& d) {
         Pick(d, 13);
         // Started and stopped part-way, then started again and heard to its end.
@@ -539,15 +536,14 @@ TEST_F(SystemDialogServerTest, ThePreviewIsHeardFromTheRightAndOkCanBeUndone)
         EXPECT_EQ(Control<QPushButton>(d, "button1020")->text(), "Preview");
         Press(d, 1020);
         ASSERT_TRUE(doc->Preview().IsPlaying()) << doc->Preview().GetError();
-        for (int i = 0; i < 300 && !doc->Preview().IsStopped(); ++i) QTest::qWait(20);
-        EXPECT_TRUE(doc->Preview().IsStopped());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return doc->Preview().IsStopped(); }, 30000)) << "the preview played to its end";
         EXPECT_EQ(Control<QPushButton>(d, "button1020")->text(), "Preview");
         EXPECT_EQ(Bytes(doc->Sound()), before);
-        QTest::qWait(300);
+        // Until the end of the preview is in the file, however late parecord gets it.
+        EXPECT_TRUE(recorder.WaitForMore(0.3)) << "parecord recorded nothing after the preview";
         Press(d, 1);
     });
-    ::kill(static_cast<pid_t>(recorder.processId()), SIGINT);
-    recorder.waitForFinished(5000);
+    recorder.Stop();
 
     CWaveBuffer got;
     ASSERT_TRUE(got.Load(heard)) << got.GetError();

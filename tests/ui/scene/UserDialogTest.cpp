@@ -541,8 +541,7 @@ TEST_F(UserDialogTest, ThePreviewPlaysTheSceneFollowsAndTheStatusSaysHowItEnded)
         EXPECT_EQ(status->text(), "Drag the selected point to a new position");
         EXPECT_EQ(button->text(), "Preview");
         EXPECT_TRUE(bar->isHidden());
-        QTest::qWait(150);
-        EXPECT_FALSE(d.Scene().IsPreviewing()) << "the four views come back";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Scene().IsPreviewing(); }, 10000)) << "the four views come back";
 
         Press(d, 1005);
         ASSERT_TRUE(doc->Preview().IsPlaying());

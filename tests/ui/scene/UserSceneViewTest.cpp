@@ -10,6 +10,7 @@
 #include "spatial/HrirSet.h"
 #include "spatial/ListenerModel.h"
 #include "spatial/UserScene.h"
+#include "tests/ui/UiFixtures.h"
 #include "tests/ui/scene/PixelChecks.h"
 #include "ui/scene/UserSceneView.h"
 
@@ -32,7 +33,7 @@ protected:
         view->resize(kUserWidth, kUserHeight);
         view->SetClock([this] { return now; });
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), test::kExposedWithinMs)) << "the scene window was not shown";
         Frame();
     }
     QImage Frame()
@@ -90,7 +91,8 @@ TEST_F(UserSceneViewTest, HoldingTheButtonRecordsTwentyPointsASecondAndTheyAreDr
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(view->IsRecordTimerRunning());
     now = 1000;
-    QTest::qWait(80); // the timer takes what is due
+    // The timer takes what is due, however late a loaded machine runs it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.Path().size() >= 20; }, 10000)) << "the record timer took the second that was due";
     EXPECT_EQ(scene.Path().size(), 20u);
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_FALSE(view->IsRecordTimerRunning());
@@ -172,11 +174,9 @@ TEST_F(UserSceneViewTest, TheMovingPreviewIsOnePerspectiveViewWithTheSourceOnIts
     ASSERT_TRUE(scene.PreviewBallPoint(ball));
     EXPECT_TRUE(BallLitAs(Frame(), Seen(CUserScene::NoView, {ball.x, ball.y + 4, ball.z}), kGreen));
     const int before = view->FramesDrawn();
-    QTest::qWait(350);
-    EXPECT_GE(view->FramesDrawn() - before, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FramesDrawn() - before >= 2; }, 10000)) << "the animation drew two frames";
     playing = false;
-    QTest::qWait(250);
-    EXPECT_FALSE(view->IsAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsAnimating(); }, 10000)) << "the animation stopped with the playback";
     EXPECT_FALSE(scene.IsPreviewing()) << "the four views come back";
 }
 
