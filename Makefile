@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 300
 SOAK_MINUTES ?= 10
 SOAK_SEED    ?= $(shell date +%s)
 
-.PHONY: all deps configure build test test-main test-asan test-fuzz fuzz fuzz-build soak run bench clean
+.PHONY: all deps configure build test test-main test-asan test-fuzz test-loaded fuzz fuzz-build soak run bench clean
 
 all: build
 
@@ -46,6 +46,12 @@ fuzz: fuzz-build
 fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELAR_FUZZ=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD)
+
+# The main and the sanitizer suites ten times each on two cores kept busy by stress-ng
+# (LOADED_CORES, two of them; build both first: make test).
+LOADED_CORES ?= 0,1
+test-loaded:
+	@bash scripts/loaded-test.sh $(BUILD) $(LOADED_CORES) 10 && bash scripts/loaded-test.sh $(ASAN_BUILD) $(LOADED_CORES) 10
 
 # Random editing runs seed after seed (make test runs one fixed seed).
 soak: build
