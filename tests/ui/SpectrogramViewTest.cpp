@@ -3,8 +3,11 @@
 // a fresh window draws them, the selection, cursor and markers over it, the colour map in grey,
 // and the Spectrogram page of the preferences.
 #include <QImage>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -196,6 +199,38 @@ TEST_F(SpectrogramViewTest, SwitchingBackAndForthKeepsTheSelectionAndTheZoom)
         EXPECT_EQ(View().GetSelStart(), 12345);
         EXPECT_EQ(View().GetSelEnd(), 67890);
     }
+}
+
+// Switched on from its menu, the window fills in by itself as the columns arrive, even when a
+// paint of only part of it (a menu closing over it) takes them in first: the rest of the window
+// is painted again without the test forcing it.
+TEST_F(SpectrogramViewTest, SwitchedOnItDrawsTheColumnsAsTheyArrive)
+{
+    const std::string path = files / "tone.wav";
+    WriteSound(path, 2, 22050, 22050 * 4, [](int f, int) { return 0.5 * std::sin(f * 0.3); });
+    Open(path);
+    struct PaintWatch : QObject {
+        QWidget* view = nullptr;
+        QRegion painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == view && e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } watch;
+    watch.view = &View();
+    View().installEventFilter(&watch);
+    ASSERT_TRUE(shown->Command(ID_VIEW_SPECTROGRAM));
+    View().repaint();
+    // The workers finish while this thread is busy; a small paint then takes their columns in.
+    QThread::msleep(1000);
+    const QRect wave = View().Layout().wave;
+    View().repaint(QRect(wave.topLeft(), QSize(8, 8)));
+    watch.painted = QRegion();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(wave) - watch.painted).isEmpty(); }, 10000))
+        << "after the columns arrived in a partial paint, the rest of the window was not painted again";
+    EXPECT_TRUE(View().Spectrogram().Cache().IsComplete());
+    View().removeEventFilter(&watch);
 }
 
 // The switch is this window's; the last choice is what a new window opens with, so two windows

@@ -72,6 +72,9 @@ const QImage& CSpectrogramView::Image(const CWaveImage::Key& key)
     if (m_nDrawnVersion == m_nVersion && key == m_key && cache.Arrivals() == m_nArrivals) return m_image;
     painter.Paint(m_image, key.marks);
     m_key = key;
+    // Columns taken in during a paint of part of the window (a menu closing over it) are drawn
+    // into the picture, but only that part reaches the screen: the rest is asked for here.
+    if (cache.Arrivals() != m_nArrivals && !m_repaint.isActive()) m_repaint.start();
     m_nArrivals = cache.Arrivals();
     m_nDrawnVersion = m_nVersion;
     return m_image;
