@@ -117,7 +117,11 @@ TEST_F(EffectPreviewAudioTest, ASliderMoveIsHeardAtTheNewLevelWhileThePreviewPla
         if (end - f >= 2) {
             ++dropouts;
             longest = std::max(longest, end - f);
-            for (int g = f; g < end; ++g) dropped[static_cast<size_t>(g)] = true;
+            // Where the server ran dry and caught up again its stream does not join the tone
+            // sample by sample; in a sanitizer build, which may run dry, a millisecond either side
+            // of each dropout is its edge, not a click of the level change.
+            const int edge = kSanitized ? 44 : 0;
+            for (int g = std::max(from, f - edge); g < std::min(to, end + edge); ++g) dropped[static_cast<size_t>(g)] = true;
         }
         f = std::max(end, f + 1);
     }
