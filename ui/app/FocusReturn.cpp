@@ -21,6 +21,9 @@ bool IsDialogWindow(const QWidget* w)
     return type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet;
 }
 
+constexpr int kChecks = 20;     // a second of looks at whether the keyboard came back
+constexpr int kCheckMs = 50;
+
 } // namespace
 
 CFocusReturn::CFocusReturn(CMainFrame& frame) : QObject(&frame), m_frame(frame) { qApp->installEventFilter(this); }
@@ -35,13 +38,28 @@ bool CFocusReturn::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         if (w != &m_frame && IsDialogWindow(w) && !m_bPending) {
             m_bPending = true;
+            m_bHadKeyboard = QApplication::activeWindow() != nullptr;
             QTimer::singleShot(0, this, [this] {
                 m_bPending = false;
                 Return();
+                if (m_bHadKeyboard) {
+                    m_nChecks = kChecks;
+                    CheckLater();
+                }
             });
         }
     }
     return false;
+}
+
+void CFocusReturn::CheckLater()
+{
+    QTimer::singleShot(kCheckMs, this, [this] {
+        if (m_bPending || m_nChecks <= 0 || QApplication::activeWindow()) return;
+        --m_nChecks;
+        Return();
+        CheckLater();
+    });
 }
 
 void CFocusReturn::Return()

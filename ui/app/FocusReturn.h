@@ -12,7 +12,8 @@ class CMainFrame;
 /// hides; once the event loop has taken the hiding in, the window that should have the keyboard
 /// is made active: a modal dialog still open, else another dialog of ours still on screen (a
 /// progress window), else the main window, with the keyboard in the view of its active sound
-/// window.
+/// window. The window system may still drop the request (a focus change it took in later wins):
+/// while no window of the program has the keyboard, the request is made again for a second.
 class CFocusReturn : public QObject {
 public:
     explicit CFocusReturn(CMainFrame& frame);
@@ -25,8 +26,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CheckLater();
+
     CMainFrame& m_frame;
     bool m_bPending = false;
+    bool m_bHadKeyboard = false; ///< the program had the keyboard when the window hid
+    int m_nChecks = 0;           ///< looks left at whether the keyboard came back
 };
 
 } // namespace velar
